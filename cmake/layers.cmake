@@ -1,0 +1,35 @@
+# vt_layer(NAME DIRS dir... LIBS lib...)
+# One static library per layer, made of every .cpp under its folders (recursively), with the
+# repository root on the include path so headers are included as "engine/core/world.hpp".
+function(vt_layer name)
+    cmake_parse_arguments(L "" "" "DIRS;LIBS" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS L_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+        list(APPEND sources ${found})
+    endforeach()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${L_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${L_LIBS})
+    endif()
+endfunction()
+
+# vt_test_suite(NAME DIR dir LIBS lib...): one GoogleTest binary for a folder of tests,
+# each test case discovered as its own CTest test so the suite runs in parallel.
+function(vt_test_suite name)
+    cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/*.cpp")
+    if(NOT found)
+        return()
+    endif()
+    add_executable(${name} ${found})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        VT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

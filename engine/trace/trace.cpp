@@ -1,0 +1,143 @@
+#include "engine/trace/trace.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace engine {
+namespace {
+std::string& Buffer() {
+    static std::string buffer = [] {
+        std::string b;
+        b.reserve(1024);
+        return b;
+    }();
+    return buffer;
+}
+
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u00";
+                    out += hex[(c >> 4) & 0xf];
+                    out += hex[c & 0xf];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void AppendJsonNumber(std::string& out, double value) { AppendNumber(out, value); }
+void AppendJsonNumber(std::string& out, float value) { AppendNumber(out, value); }
+
+void Trace::SetOutput(std::ostream* out) { out_ = out; }
+
+void Trace::SetClock(int64_t frame, double time, double realtime) {
+    frame_ = frame;
+    time_ = time;
+    realtime_ = realtime;
+}
+
+TraceLine Trace::Event(std::string_view name) {
+    if (!On()) return TraceLine(false);
+    std::string& b = Buffer();
+    b.clear();
+    b += "{\"frame\":";
+    AppendNumber(b, frame_);
+    b += ",\"time\":";
+    AppendNumber(b, time_);
+    b += ",\"realtime\":";
+    AppendNumber(b, realtime_);
+    b += ",\"event\":";
+    AppendJsonString(b, name);
+    return TraceLine(true);
+}
+
+void TraceLine::Key(std::string_view key) {
+    std::string& b = Buffer();
+    b += ',';
+    AppendJsonString(b, key);
+    b += ':';
+}
+
+TraceLine& TraceLine::Field(std::string_view key, std::string_view value) {
+    if (!active_) return *this;
+    Key(key);
+    AppendJsonString(Buffer(), value);
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, bool value) {
+    if (!active_) return *this;
+    Key(key);
+    Buffer() += value ? "true" : "false";
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, int64_t value) {
+    if (!active_) return *this;
+    Key(key);
+    AppendNumber(Buffer(), value);
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, float value) {
+    if (!active_) return *this;
+    Key(key);
+    AppendNumber(Buffer(), value);
+    return *this;
+}
+
+TraceLine& TraceLine::Field(std::string_view key, double value) {
+    if (!active_) return *this;
+    Key(key);
+    AppendNumber(Buffer(), value);
+    return *this;
+}
+
+TraceLine& TraceLine::RawField(std::string_view key, std::string_view json) {
+    if (!active_) return *this;
+    Key(key);
+    Buffer() += json;
+    return *this;
+}
+
+TraceLine& TraceLine::NullField(std::string_view key) {
+    if (!active_) return *this;
+    Key(key);
+    Buffer() += "null";
+    return *this;
+}
+
+TraceLine::~TraceLine() {
+    if (!active_ || !Trace::out_) return;
+    std::string& b = Buffer();
+    b += "}\n";
+    Trace::out_->write(b.data(), static_cast<std::streamsize>(b.size()));
+    Trace::out_->flush();
+}
+
+}  // namespace engine
