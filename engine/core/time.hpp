@@ -1,0 +1,45 @@
+#pragma once
+// Time as the frame loop sees it. Everything here is read from the frame loop, never from the OS:
+// a backend hands each frame its real duration, and the headless backend makes that a fixed step.
+#include <cstdint>
+
+namespace engine {
+
+struct LocalDateTime {
+    int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct FrameClock {
+    double time = 0;              // scaled game time since start, seconds
+    double deltaTime = 0;         // scaled duration of this frame
+    double unscaledTime = 0;      // game time ignoring the time scale
+    double unscaledDeltaTime = 0;
+    double realtimeSinceStartup = 0;
+    double timeScale = 1;
+    double fixedDeltaTime = 0.02;  // scaled seconds per fixed step
+    double maximumDeltaTime = 1.0 / 3;  // a longer frame (a stall) counts as this long in game time
+    int64_t frameCount = 0;
+    LocalDateTime localStart;  // local wall-clock time when the run started
+};
+
+// Static view of the current world's clock.
+class Time {
+public:
+    static double time();
+    static float deltaTime();
+    static double unscaledTime();
+    static float unscaledDeltaTime();
+    static double realtimeSinceStartup();
+    static float timeScale();
+    // Scales game time from now on; 0 stops scaled time (real-time waits still run).
+    static void SetTimeScale(float scale);
+    static float fixedDeltaTime();
+    static int64_t frameCount();
+    // Local wall-clock time now: the start time plus the real time elapsed.
+    static LocalDateTime LocalNow();
+};
+
+// Adds `seconds` to a local date and time (calendar-correct, no time zones).
+LocalDateTime AddSeconds(LocalDateTime t, int64_t seconds);
+
+}  // namespace engine

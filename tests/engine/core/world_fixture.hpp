@@ -1,0 +1,21 @@
+#pragma once
+// A fresh engine world per test, stepped by hand at 60 frames per second.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.hpp"
+
+namespace engine::testing {
+
+class WorldTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+    World world;
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(kFrame);
+    }
+    // Steps until `seconds` of real time have passed (rounded to whole frames).
+    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+};
+
+}  // namespace engine::testing
