@@ -1,12 +1,9 @@
 #include "engine/core/component.hpp"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/type_name.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -59,16 +56,7 @@ void Component::CancelInvoke() {
     }
 }
 
-std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    // Keep the simple name: drop namespaces and template arguments' enclosing scopes.
-    size_t angle = name.find('<');
-    size_t cut = name.rfind("::", angle == std::string::npos ? std::string::npos : angle);
-    return cut == std::string::npos ? name : name.substr(cut + 2);
-}
+std::string Component::TypeName() const { return SimpleTypeName(typeid(*this)); }
 
 void Component::Describe(TraceLine&) const {}
 

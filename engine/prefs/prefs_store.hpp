@@ -1,0 +1,116 @@
+#pragma once
+// The key-value store behind the player's preferences: string, int and float values by key,
+// kept in memory and saved as one file (`prefs.json` in the store's folder) on every write.
+//
+// A write is durable and atomic before it returns: the whole store is written to a temporary file
+// in the same folder, synced, renamed over the store file, and the folder is synced; the file the
+// rename replaces is kept as `prefs.json.bak`. A crash at any moment leaves the old or the new
+// file, never a mix. A file that cannot be read on opening is never deleted: it is moved aside as
+// `prefs.json.corrupt-<n>`, a warning says why, and the store starts from the backup (else empty).
+// A write that fails is logged as an error and keeps the value in memory; the in-memory state is
+// the truth and the next successful write saves all of it.
+//
+// File form (keys sorted by byte value, one value per line):
+//   {"version":1,"values":{
+//   "music":{"t":"float","v":0.5},
+//   "name":{"t":"string","v":"Ada"},
+//   "unlocked":{"t":"int","v":3}
+//   }}
+// Non-finite floats are stored as the strings "nan", "inf" and "-inf".
+//
+// Not thread-safe: one store belongs to one thread (the main thread in the game).
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PrefsFileSystem;
+
+class PrefsStore {
+public:
+    // Opens (or starts) the store in `folder`, creating the folder when missing. Never throws for
+    // a bad or missing file: see the header comment for what happens to one that cannot be read.
+    // `fs` (not owned) replaces the POSIX calls; null uses them.
+    explicit PrefsStore(std::filesystem::path folder, PrefsFileSystem* fs = nullptr);
+    // A store that lives in memory only: writes succeed and persist nothing.
+    static PrefsStore MemoryOnly();
+
+    // Tries once more to save unsaved changes (logging on failure).
+    ~PrefsStore();
+    PrefsStore(PrefsStore&&) noexcept;
+    PrefsStore& operator=(PrefsStore&&) noexcept;
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // The stored value, or `def` when the key is missing or holds another type.
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    float GetFloat(std::string_view key, float def = 0) const;
+    // True when the key holds a value of any type.
+    bool HasKey(std::string_view key) const;
+
+    // Each write replaces the key's value (of any type) and saves the whole store. Returns true
+    // when the store on disk holds the change (always, for a memory-only store). False when the
+    // save failed (an error is logged; the value is kept in memory and saved by the next
+    // successful write) or when a key or string is not valid UTF-8 (an error is logged and the
+    // value is not stored). Setting the value a key already holds saves nothing new.
+    bool SetString(std::string_view key, std::string_view value);
+    bool SetInt(std::string_view key, int32_t value);
+    bool SetFloat(std::string_view key, float value);
+    // Removes the key (nothing to do when it is missing); saves like a Set.
+    bool DeleteKey(std::string_view key);
+    // Removes every key; saves like a Set.
+    bool DeleteAll();
+
+    // Saves the whole store now: true when the file on disk holds the in-memory state.
+    bool Save();
+    // True when the in-memory state holds changes the file does not (a save failed).
+    bool Dirty() const { return dirty_; }
+    // False for a memory-only store.
+    bool Persistent() const { return !folder_.empty(); }
+    // The store file, its backup and its folder (empty paths for a memory-only store).
+    const std::filesystem::path& Folder() const { return folder_; }
+    std::filesystem::path FilePath() const;
+    std::filesystem::path BackupPath() const;
+    size_t Size() const { return values_.size(); }
+
+    // Appends the file form of the whole store to `out`.
+    void Serialize(std::string& out) const;
+
+private:
+    using Value = std::variant<std::string, int32_t, float>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    struct Loaded;
+
+    PrefsStore() = default;
+    // Reads the file form into `out`; on failure says what is wrong in `reason`.
+    static bool Parse(const std::string& text, Values& out, std::string& reason);
+    void Open();
+    Loaded ReadStoreFile(int dir, const char* name) const;
+    bool MoveAside(int dir, const char* name, std::string& movedTo);
+    bool Put(std::string_view key, Value value);
+    bool Commit(bool changed);
+    bool SaveTo(int dir);
+    bool WriteFile(int dir, const char* name, const std::string& bytes, std::string& failure);
+    void KeepBackup(int dir);
+    std::string FailureText(std::string_view what, std::string_view name, int error) const;
+
+    std::filesystem::path folder_;
+    PrefsFileSystem* fs_ = nullptr;
+    Values values_;
+    // The bytes being written and the bytes of the file on disk; swapped after each save so a
+    // warm save reuses both buffers.
+    std::string buffer_;
+    std::string saved_;
+    bool dirty_ = false;
+    // The store file on disk is one this store read or wrote (so it is worth keeping as backup).
+    bool fileGood_ = false;
+    // An unreadable store file could not be moved aside; saving would overwrite it.
+    bool asidePending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "game/manager/game_mgr.hpp"
+
+#include <string>
+
+#include "engine/core/application.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/core/world.hpp"
+
+namespace Varnexa {
+
+// Start-up, in order. Each stage of the app adds itself here and nowhere else:
+//   1. register as the persistent root            (PersistentSingleton)
+//   2. cap the rendering width at 1080 pixels     (SetResolution)
+//   3. the screen framework                       (ViewMgr.OnInit)
+//      the stored settings, then inside their callback:
+//        count the current hour of day           (DataAPIController.OnInit callback)
+//        the ad manager                          (AdMgr.OnInit)
+//        the configuration tables                (ConfigMgr.OnGetAllResources → OnConfigLoaded)
+//   4. 60 frames per second
+// Then, asynchronously: the loading screen and "1.Main" (OnConfigLoaded), and the home view
+// (OnMainSceneLoaded).
+void GameMgr::Awake() {
+    PersistentSingleton::Awake();
+    if (isDuplicate) return;
+    SetResolution();
+    // 3. Initialise (stages are added by the subsystems as they are built).
+    engine::Application::SetTargetFrameRate(60);
+}
+
+void GameMgr::SetResolution() {
+    int width = engine::Screen::width();
+    int height = engine::Screen::height();
+    if (width > 1080) {
+        // 32-bit integer arithmetic, truncating, as the renderer expects.
+        int scaled = static_cast<int>(static_cast<int64_t>(height) * 1080 / width);
+        engine::Screen::SetResolution(1080, scaled, true);
+    }
+}
+
+void GameMgr::OnConfigLoaded() {}
+
+void GameMgr::OnMainSceneLoaded() {}
+
+void GameMgr::OnApplicationFocus(bool focus) {
+    if (!focus) {
+        isForcus = false;
+        return;
+    }
+    if (isForcus) return;
+    isForcus = true;
+    // Coming back to the app offers an app-open ad (the ad manager's stage adds the call here).
+}
+
+void GameMgr::OnApplicationQuit() {
+    // The daily reminder is scheduled here once notifications exist.
+}
+
+void GameMgr::OnDeLayActionWithCoroutine(float time, Action callback) {
+    StartCoroutine(DelayActionWithCoroutine(time, std::move(callback)));
+}
+
+engine::Routine GameMgr::DelayActionWithCoroutine(float time, Action callback) {
+    co_await engine::WaitForSeconds(time);
+    if (callback) callback();
+}
+
+engine::Task GameMgr::TaskDelayAction(float timeDelay, Action actionCallBack) {
+    engine::Task task;
+    // A timer of the engine's real clock stands in for a sleeping worker: it runs on the main
+    // thread at a moment fixed by the frame clock, so headless runs stay deterministic.
+    gameObject().world().AfterRealtime(timeDelay, [task, actionCallBack = std::move(actionCallBack)] {
+        try {
+            if (actionCallBack) actionCallBack();
+            task.Complete();
+        } catch (...) {
+            task.Fail(std::current_exception());
+        }
+    });
+    return task;
+}
+
+void GameMgr::OnDelayActionWithAsync(float timeDelay, Action callBack) {
+    TaskDelayAction(timeDelay, std::move(callBack)).ContinueWith([](const engine::Task& task) {
+        if (!task.IsFaulted()) return;
+        try {
+            std::rethrow_exception(task.Exception());
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("Delayed action failed: ") + e.what());
+        } catch (...) {
+            engine::Log::Error("Delayed action failed with an unknown error");
+        }
+    });
+}
+
+}  // namespace Varnexa
