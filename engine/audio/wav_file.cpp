@@ -101,12 +101,14 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
                 return std::nullopt;
             }
             if (chunkSize < 16) {
-                Fail(error, path, "'fmt ' chunk is " + std::to_string(chunkSize) + " bytes, needs at least 16");
+                Fail(error, path,
+                     "'fmt ' chunk is " + std::to_string(chunkSize) + " bytes, needs at least 16");
                 return std::nullopt;
             }
             if (chunkSize > remaining) {
-                Fail(error, path, "truncated: 'fmt ' chunk needs " + std::to_string(chunkSize) +
-                                      " bytes but only " + std::to_string(remaining) + " remain");
+                Fail(error, path,
+                     "truncated: 'fmt ' chunk needs " + std::to_string(chunkSize) + " bytes but only " +
+                         std::to_string(remaining) + " remain");
                 return std::nullopt;
             }
             std::array<unsigned char, 16> fmt{};
@@ -138,9 +140,10 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
                 return std::nullopt;
             }
             if (blockAlign != info.channels * info.bitsPerSample / 8) {
-                Fail(error, path, "block align " + std::to_string(blockAlign) + " does not match " +
-                                      std::to_string(info.channels) + " channels of " +
-                                      std::to_string(info.bitsPerSample) + " bits");
+                Fail(error, path,
+                     "block align " + std::to_string(blockAlign) + " does not match " +
+                         std::to_string(info.channels) + " channels of " +
+                         std::to_string(info.bitsPerSample) + " bits");
                 return std::nullopt;
             }
             format = info;
@@ -150,22 +153,24 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
                 return std::nullopt;
             }
             if (chunkSize > remaining) {
-                Fail(error, path, "truncated: 'data' chunk declares " + std::to_string(chunkSize) +
-                                      " bytes but only " + std::to_string(remaining) + " remain");
+                Fail(error, path,
+                     "truncated: 'data' chunk declares " + std::to_string(chunkSize) + " bytes but only " +
+                         std::to_string(remaining) + " remain");
                 return std::nullopt;
             }
             dataBytes = chunkSize;
         } else if (chunkSize > remaining) {
-            Fail(error, path, "truncated: chunk " + name + " at byte " + std::to_string(pos) + " declares " +
-                                  std::to_string(chunkSize) + " bytes but only " + std::to_string(remaining) +
-                                  " remain");
+            Fail(error, path,
+                 "truncated: chunk " + name + " at byte " + std::to_string(pos) + " declares " +
+                     std::to_string(chunkSize) + " bytes but only " + std::to_string(remaining) + " remain");
             return std::nullopt;
         }
         // Chunks are padded to an even length; a missing final pad byte is tolerated.
         pos = body + chunkSize + (chunkSize & 1);
     }
     if (!format) {
-        Fail(error, path, dataBytes ? "no 'fmt ' chunk" : "truncated or empty: no 'fmt ' and no 'data' chunk");
+        Fail(error, path,
+             dataBytes ? "no 'fmt ' chunk" : "truncated or empty: no 'fmt ' and no 'data' chunk");
         return std::nullopt;
     }
     if (!dataBytes) {
@@ -173,8 +178,9 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
         return std::nullopt;
     }
     if (*dataBytes % blockAlign != 0) {
-        Fail(error, path, "'data' chunk size " + std::to_string(*dataBytes) +
-                              " is not a whole number of frames of " + std::to_string(blockAlign) + " bytes");
+        Fail(error, path,
+             "'data' chunk size " + std::to_string(*dataBytes) + " is not a whole number of frames of " +
+                 std::to_string(blockAlign) + " bytes");
         return std::nullopt;
     }
     format->frames = static_cast<int64_t>(*dataBytes / blockAlign);
@@ -183,7 +189,8 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
 
 bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int sampleRate,
               std::string* error) {
-    if (sampleRate <= 0) return Fail(error, path, "sample rate must be positive, got " + std::to_string(sampleRate));
+    if (sampleRate <= 0)
+        return Fail(error, path, "sample rate must be positive, got " + std::to_string(sampleRate));
     const uint64_t dataBytes = static_cast<uint64_t>(samples.size()) * 2;
     if (dataBytes > 0xFFFFFFFFull - 36) return Fail(error, path, "too many samples for a WAV file");
 
@@ -197,7 +204,7 @@ bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& sam
     PutU16(bytes, 1);  // mono
     PutU32(bytes, static_cast<uint32_t>(sampleRate));
     PutU32(bytes, static_cast<uint32_t>(sampleRate) * 2);  // bytes per second
-    PutU16(bytes, 2);                                       // block align
+    PutU16(bytes, 2);                                      // block align
     PutU16(bytes, 16);
     bytes += "data";
     PutU32(bytes, static_cast<uint32_t>(dataBytes));

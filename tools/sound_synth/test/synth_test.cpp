@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/wav_file.hpp"
+#include "tools/sound_synth/recipe.hpp"
+#include "tools/sound_synth/render.hpp"
+
+namespace synth {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRecipeDir = VT_RECIPE_DIR;
+
+Recipe Committed(const std::string& name) {
+    std::string error;
+    auto recipe = LoadRecipe(kRecipeDir / (name + ".json"), &error);
+    if (!recipe) ADD_FAILURE() << error;
+    return recipe.value_or(Recipe{});
+}
+
+std::map<std::string, Recipe> AllCommitted() {
+    std::map<std::string, Recipe> all;
+    for (const auto& entry : fs::directory_iterator(kRecipeDir)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string error;
+        auto recipe = LoadRecipe(entry.path(), &error);
+        EXPECT_TRUE(recipe) << error;
+        if (recipe) all.emplace(recipe->name, *recipe);
+    }
+    return all;
+}
+
+// A valid one-layer recipe for the parser tests to break one piece at a time.
+std::string MinimalRecipe(const std::string& layerExtra = "", const std::string& topExtra = "") {
+    return R"({"duration": 0.2,)" + topExtra +
+           R"( "layers": [{"source": "sine", "freq": 440, "length": 0.1,)" + layerExtra +
+           R"( "envelope": {"decay": 0.05}}]})";
+}
+
+TEST(SynthRecipe, EveryClipTheAppPlaysHasAValidRecipe) {
+    const auto all = AllCommitted();
+    for (const char* name :
+         {"shot_pistol", "shot_revolver", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_mg",
+          "explosion", "casing_1", "casing_2", "casing_3", "timer_start", "timer_tick", "timer_end_tick",
+          "timer_click", "button_click", "reload", "empty_click"}) {
+        EXPECT_TRUE(all.count(name)) << "no recipe for " << name;
+    }
+}
+
+TEST(SynthRecipe, BadRecipesNameTheFileAndTheProblem) {
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {R"({"duration": 0.2, "layers": [)", "malformed JSON"},
+        {"", "malformed JSON"},
+        {"[1, 2]", "must be an object"},
+        {MinimalRecipe(R"("freqq": 3,)"), "layers[0]: unknown field 'freqq'"},
+        {MinimalRecipe("", R"("volume": 1,)"), "unknown field 'volume'"},
+        {MinimalRecipe(R"("freq": 30000,)"), "field 'freq' appears twice"},
+        {R"({"duration": -1, "layers": []})", "'duration' must be above 0"},
+        {R"({"duration": 0.2, "layers": []})", "layers: must be a non-empty array"},
+        {R"({"layers": []})", "missing required field 'duration'"},
+        {MinimalRecipe("", R"("seed": -4,)"), "'seed' must be a non-negative integer"},
+        {MinimalRecipe("", R"("peak_db": 0.5,)"), "'peak_db' must be at least -40 and at most -0.1"},
+        {MinimalRecipe(R"("gain": "loud",)"), "layers[0]: 'gain' must be a number, got string"},
+        {MinimalRecipe(R"("lowpass": 25000,)"), "'lowpass' must be at least 10 and at most 20000"},
+        {MinimalRecipe(R"("start": 0.15,)"), "layers[0]: ends at 0.25 s, after the clip's duration of 0.2 s"},
+        {MinimalRecipe(R"("density": 3,)"), "unknown field 'density'"},
+        {MinimalRecipe(R"("highpass": 900, "lowpass": 500,)"), "'highpass' must be below 'lowpass'"},
+        {R"({"duration": 0.2, "layers": [{"source": "organ", "length": 0.1, "envelope": {"decay": 0.1}}]})",
+         "'source' is 'organ', must be one of noise, sine"},
+        {R"({"duration": 0.2, "layers": [{"source": "noise", "length": 0.1}]})",
+         "missing required field 'envelope'"},
+        {R"({"duration": 0.2, "layers": [{"source": "noise", "freq": 3, "length": 0.1, "envelope": {"decay": 1}}]})",
+         "unknown field 'freq'"},
+        {R"({"duration": 0.2, "layers": [{"source": "noise", "length": 0.1, "envelope": {"decay": 0.1, "sustain": 1}}]})",
+         "layers[0].envelope: unknown field 'sustain'"},
+        {R"({"duration": 0.2, "layers": [{"source": "noise", "length": 0.1,
+            "envelope": {"shape": "adsr", "attack": 0.1, "release": 0.1}}]})",
+         "envelope needs 0.2 s but the layer is only 0.1 s long"},
+        {R"({"duration": 0.2, "reverb": {"mix": 2}, "layers": [{"source": "noise", "length": 0.1, "envelope": {"decay": 1}}]})",
+         "reverb: 'mix' must be at least 0 and at most 1"},
+    };
+    ASSERT_TRUE(ParseRecipe(MinimalRecipe(), "base.json", nullptr)) << "the base recipe must be valid";
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseRecipe(c.text, "recipes/bad_one.json", &error)) << c.text;
+        EXPECT_EQ(error.rfind("recipes/bad_one.json: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << "wanted '" << c.problem << "' in: " << error;
+    }
+}
+
+TEST(SynthRecipe, LoadingAFileReportsItsPath) {
+    const fs::path dir = fs::temp_directory_path() / "vt_synth_load_test";
+    fs::create_directories(dir);
+    const fs::path bad = dir / "broken_clip.json";
+    std::ofstream(bad) << "{\"duration\": 0.2,\n \"layers\": [ }";
+    std::string error;
+    EXPECT_FALSE(LoadRecipe(bad, &error));
+    EXPECT_NE(error.find(bad.string() + ": malformed JSON"), std::string::npos) << error;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+
+    EXPECT_FALSE(LoadRecipe(dir / "absent.json", &error));
+    EXPECT_NE(error.find("absent.json: cannot open"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
+TEST(SynthRender, SameRecipeGivesSameSamplesAndTheSeedMatters) {
+    for (const char* name : {"explosion", "shot_shotgun", "casing_2"}) {
+        Recipe recipe = Committed(name);
+        const auto first = Render(recipe);
+        const auto second = Render(recipe);
+        ASSERT_FALSE(first.empty()) << name;
+        EXPECT_EQ(first, second) << name;
+        recipe.seed += 1;
+        EXPECT_NE(Render(recipe), first) << name << ": the noise does not follow the seed";
+    }
+}
+
+TEST(SynthRender, EveryCommittedClipPeaksJustBelowFullScale) {
+    for (const auto& [name, recipe] : AllCommitted()) {
+        const auto samples = Render(recipe);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(std::lround(recipe.duration * kSampleRate))) << name;
+        const double peak = PeakDbfs(samples);
+        EXPECT_LT(peak, -0.5) << name;
+        EXPECT_GT(peak, recipe.peakDb - 0.1) << name;
+        // Clips start and end at rest, so playing one never begins or ends with a click.
+        EXPECT_LT(std::abs(samples.front()), 200) << name;
+        EXPECT_LT(std::abs(samples.back()), 200) << name;
+    }
+}
+
+TEST(SynthRender, ClipLengthsFitHowTheGamePlaysThem) {
+    // How long each clip stays within `db` of its peak, and its total length.
+    struct Bound {
+        const char* name;
+        double minSeconds;
+        double maxSeconds;
+        double db;
+        double minBody;
+        double maxBody;
+    };
+    const std::vector<Bound> bounds = {
+        // About 12 shots per second: each shot's body is over before the next one starts.
+        {"shot_mg", 0.1, 0.3, 20, 0.0, 0.09},
+        {"explosion", 1.5, 2.5, 20, 0.5, 2.0},
+        // A sharp crack (the loud part is tiny) with a long tail (still audible past 1.5 s).
+        {"shot_sniper", 1.2, 3.0, 10, 0.0, 0.1},
+        {"shot_sniper", 1.2, 3.0, 40, 1.5, 3.0},
+        {"empty_click", 0.03, 0.3, 20, 0.0, 0.03},
+        {"button_click", 0.02, 0.2, 20, 0.0, 0.03},
+    };
+    for (const Bound& b : bounds) {
+        const auto samples = Render(Committed(b.name));
+        const double seconds = static_cast<double>(samples.size()) / kSampleRate;
+        EXPECT_GE(seconds, b.minSeconds) << b.name;
+        EXPECT_LE(seconds, b.maxSeconds) << b.name;
+        const double body = BodySeconds(samples, b.db);
+        EXPECT_GE(body, b.minBody) << b.name << " within " << b.db << " dB";
+        EXPECT_LT(body, b.maxBody) << b.name << " within " << b.db << " dB";
+    }
+}
+
+TEST(SynthRender, BodySecondsMeasuresTheLoudPart) {
+    // 0.1 s at full level, then 0.1 s at -26 dB (a twentieth), then silence.
+    std::vector<int16_t> samples(static_cast<size_t>(0.3 * kSampleRate), 0);
+    for (size_t i = 0; i < samples.size() * 2 / 3; ++i) {
+        const int16_t level = i < samples.size() / 3 ? 20000 : 1000;
+        samples[i] = static_cast<int16_t>(i % 2 ? level : -level);
+    }
+    EXPECT_NEAR(BodySeconds(samples, 20), 0.1, 1e-6);
+    EXPECT_NEAR(BodySeconds(samples, 30), 0.2, 1e-6);
+    EXPECT_NEAR(PeakDbfs(samples), 20 * std::log10(20000.0 / 32767.0), 1e-9);
+    EXPECT_EQ(BodySeconds(std::vector<int16_t>(100, 0), 20), 0.0);
+}
+
+TEST(SynthRender, RenderedClipRoundTripsThroughAWavFile) {
+    const auto samples = Render(Committed("shot_mg"));
+    const fs::path path = fs::temp_directory_path() / "vt_synth_roundtrip.wav";
+    std::string error;
+    ASSERT_TRUE(engine::WriteWav(path, samples, kSampleRate, &error)) << error;
+    const auto info = engine::ReadWavInfo(path, &error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->frames, static_cast<int64_t>(samples.size()));
+    EXPECT_EQ(info->sampleRate, kSampleRate);
+    EXPECT_DOUBLE_EQ(info->LengthSeconds(), static_cast<double>(samples.size()) / kSampleRate);
+    fs::remove(path);
+}
+
+TEST(SynthCli, BadRecipeFailsTheRunNamingTheFile) {
+    const fs::path dir = fs::temp_directory_path() / "vt_synth_cli_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "recipes");
+    std::ofstream(dir / "recipes" / "good.json") << MinimalRecipe();
+    std::ofstream(dir / "recipes" / "typo.json") << MinimalRecipe(R"("gian": 2,)");
+    const std::string command = std::string(VT_SYNTH_BINARY) + " " + (dir / "recipes").string() + " " +
+                                (dir / "out").string() + " 2>" + (dir / "err.txt").string() + " >/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    std::ifstream errFile(dir / "err.txt");
+    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("typo.json: layers[0]: unknown field 'gian'"), std::string::npos) << err;
+    // Nothing is written when any recipe is bad, so a build never mixes old and new clips.
+    EXPECT_FALSE(fs::exists(dir / "out" / "good.wav"));
+
+    fs::remove(dir / "recipes" / "typo.json");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string error;
+    const auto info = engine::ReadWavInfo(dir / "out" / "good.wav", &error);
+    ASSERT_TRUE(info) << error;
+    EXPECT_EQ(info->frames, static_cast<int64_t>(0.2 * kSampleRate));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace synth
