@@ -28,7 +28,8 @@ std::string FormatNumber(double v) {
 }
 
 void CheckFields(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : obj.items()) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
         const bool known =
             std::any_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; });
         if (!known) {

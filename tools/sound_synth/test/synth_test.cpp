@@ -220,6 +220,14 @@ TEST(SynthCli, BadRecipeFailsTheRunNamingTheFile) {
     const auto info = engine::ReadWavInfo(dir / "out" / "good.wav", &error);
     ASSERT_TRUE(info) << error;
     EXPECT_EQ(info->frames, static_cast<int64_t>(0.2 * kSampleRate));
+
+    // Single-clip mode, and a usage error.
+    const std::string synth = VT_SYNTH_BINARY;
+    const std::string quiet = " >/dev/null 2>&1";
+    const std::string good = (dir / "recipes" / "good.json").string();
+    EXPECT_EQ(std::system((synth + " --one " + good + " " + (dir / "one.wav").string() + quiet).c_str()), 0);
+    EXPECT_TRUE(engine::ReadWavInfo(dir / "one.wav", &error)) << error;
+    EXPECT_NE(std::system((synth + " --one " + good + quiet).c_str()), 0);
     fs::remove_all(dir);
 }
 
