@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -157,9 +158,22 @@ void ExpectConsistent(const PrefsStore& store, int32_t& n) {
     ASSERT_GE(f, static_cast<float>(n - 1) / 2);
 }
 
+// Writes a few bytes per call, slowly, as a busy disk might: the store must cope with short
+// writes, and a kill then often lands mid-write, where a store writing in place would tear.
+class SlowFileSystem : public PrefsFileSystem {
+public:
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        return PrefsFileSystem::Write(fd, data, std::min<size_t>(size, 64));
+    }
+};
+
 [[noreturn]] void WriteUntilKilled(const fs::path& folder, int report) {
-    PrefsStore store(folder);
-    int32_t k = store.GetInt("n");
+    SlowFileSystem slow;
+    PrefsStore store(folder, &slow);
+    for (int i = 0; i < 30; ++i) store.SetInt("pad." + std::to_string(i), i);
+    // Finish the round a killed writer may have left half done before starting the next.
+    int32_t k = store.GetInt("n") - 1;
     for (;;) {
         ++k;
         bool saved = store.SetInt("n", k);
@@ -171,12 +185,10 @@ void ExpectConsistent(const PrefsStore& store, int32_t& n) {
 
 TEST(PrefsCrash, KilledWriterLeavesAWholeStoreWithEverythingItReported) {
     TempDir dir;
-    {
-        PrefsStore store(dir.path());
-        store.SetInt("n", 0);
-        store.SetString("s", "v0");
-        store.SetFloat("f", 0);
-    }
+    // Round 0 written whole, so every file the test reads (backup included) comes from a round.
+    WriteBytes(dir / "prefs.json",
+               "{\"version\":1,\"values\":{\"f\":{\"t\":\"float\",\"v\":0.0},"
+               "\"n\":{\"t\":\"int\",\"v\":0},\"s\":{\"t\":\"string\",\"v\":\"v0\"}}}");
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int> delayMs(1, 30);
     int32_t reported = 0;  // the last round the child said was saved
