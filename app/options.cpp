@@ -1,0 +1,104 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+int ParseInt(const std::string& text, const std::string& option) {
+    int value = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        throw OptionError(option + ": '" + text + "' is not a whole number");
+    }
+    return value;
+}
+
+void ParseSize(const std::string& text, const std::string& option, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) throw OptionError(option + ": '" + text + "' is not WIDTHxHEIGHT");
+    width = ParseInt(text.substr(0, x), option);
+    height = ParseInt(text.substr(x + 1), option);
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        throw OptionError(option + ": '" + text + "' is not a usable size");
+    }
+}
+
+engine::LocalDateTime ParseLocalTime(const std::string& text) {
+    engine::LocalDateTime t;
+    int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d", &t.year, &t.month, &t.day, &t.hour, &t.minute);
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool ok = n == 5 && text.size() == 16 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+              t.day <= kDays[t.month - 1] && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60;
+    if (!ok) throw OptionError("--local-time: '" + text + "' is not YYYY-MM-DDTHH:MM");
+    return t;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "volleytone";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "volleytone";
+    }
+    return std::filesystem::path("volleytone-data");
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    o.dataDir = DefaultDataDir();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw OptionError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--trace") {
+            o.trace = value();
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--asset-root") {
+            o.assetRoot = value();
+        } else if (a == "--screen") {
+            ParseSize(value(), a, o.screenWidth, o.screenHeight);
+        } else if (a == "--window") {
+            ParseSize(value(), a, o.windowWidth, o.windowHeight);
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            auto r = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) throw OptionError("--seed: '" + v + "' is not a number");
+        } else if (a == "--local-time") {
+            o.localTime = ParseLocalTime(value());
+        } else {
+            throw OptionError("unknown option '" + a + "' (see --help)");
+        }
+    }
+    return o;
+}
+
+std::string Usage() {
+    return "usage: volleytone [options]\n"
+           "  --headless               run without a window (the default when there is no display)\n"
+           "  --script FILE            run a headless script (one command a line; see the README)\n"
+           "  --trace FILE             write the trace as JSON lines to FILE ('-' for standard output)\n"
+           "  --data-dir DIR           where stored data lives (default ~/.local/share/volleytone)\n"
+           "  --asset-root DIR         where the built assets are\n"
+           "  --screen WxH             the device screen in pixels (default 1080x2340)\n"
+           "  --window WxH             the desktop window size (default 540x1170)\n"
+           "  --seed N                 seed of the random numbers (default 0)\n"
+           "  --local-time YYYY-MM-DDTHH:MM   the local clock at start (default: now)\n"
+           "  --help                   this text\n"
+           "\n"
+           "In the window: the left mouse button is the finger; S shakes the phone, the arrow keys tilt it.\n";
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// Command-line options of the volleytone binary.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.hpp"
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;  // forced by --headless; also chosen when no display is present
+    std::optional<std::filesystem::path> script;
+    std::optional<std::string> trace;  // a file, or "-" for standard output
+    std::filesystem::path dataDir;
+    std::filesystem::path assetRoot;
+    int screenWidth = 1080, screenHeight = 2340;
+    int windowWidth = 540, windowHeight = 1170;
+    uint64_t seed = 0;
+    std::optional<engine::LocalDateTime> localTime;
+};
+
+class OptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments (without the program name); throws OptionError naming the bad option.
+Options ParseOptions(const std::vector<std::string>& args);
+// The --help text.
+std::string Usage();
+// The user's data folder: $XDG_DATA_HOME/volleytone, else ~/.local/share/volleytone.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app

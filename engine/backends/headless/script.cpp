@@ -1,0 +1,352 @@
+#include "engine/backends/headless/script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/trace/trace.hpp"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, ScriptCommand, std::less<>>& Commands();
+
+double ParseNumber(std::string_view text, std::string_view what) {
+    double value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
+        throw std::invalid_argument(std::string(what) + " '" + std::string(text) + "' is not a number");
+    }
+    return value;
+}
+
+void ExpectArgs(const ScriptLine& line, size_t count) {
+    if (line.args.size() != count) {
+        throw std::invalid_argument("'" + line.command + "' takes " + std::to_string(count) + " argument" +
+                                    (count == 1 ? "" : "s") + ", got " + std::to_string(line.args.size()));
+    }
+}
+
+int FramesFor(double seconds) { return static_cast<int>(std::llround(seconds * 60.0)); }
+
+// A 3 g jolt along x for one frame reads as a shake to any low-pass detector.
+constexpr Vector3 kShakeJolt{3, 0, -1};
+
+void AppendVector(std::string& out, Vector3 v) {
+    out += '[';
+    AppendJsonNumber(out, v.x);
+    out += ',';
+    AppendJsonNumber(out, v.y);
+    out += ',';
+    AppendJsonNumber(out, v.z);
+    out += ']';
+}
+
+std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
+    std::map<std::string, ScriptCommand, std::less<>> c;
+    auto noArgs = [](const ScriptLine& l) { ExpectArgs(l, 0); };
+    auto oneTarget = [](const ScriptLine& l) { ExpectArgs(l, 1); };
+
+    c["wait"] = {[](const ScriptLine& l) {
+                     ExpectArgs(l, 1);
+                     if (ParseNumber(l.args[0], "seconds") < 0) throw std::invalid_argument("seconds must not be negative");
+                 },
+                 [](ScriptRunner&, const ScriptLine& l) { return FramesFor(ParseNumber(l.args[0], "seconds")); }};
+    c["frames"] = {[](const ScriptLine& l) {
+                       ExpectArgs(l, 1);
+                       double n = ParseNumber(l.args[0], "frame count");
+                       if (n < 0 || n != std::floor(n)) throw std::invalid_argument("frame count must be a whole number >= 0");
+                   },
+                   [](ScriptRunner&, const ScriptLine& l) {
+                       return static_cast<int>(ParseNumber(l.args[0], "frame count"));
+                   }};
+    c["tap"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
+                    Vector2 p = r.ResolvePoint(l.args[0]);
+                    Input::PointerDown(p);
+                    r.AtNextFrame([p] { Input::PointerUp(p); });
+                    return 1;
+                }};
+    c["press"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
+                      Input::PointerDown(r.ResolvePoint(l.args[0]));
+                      return 0;
+                  }};
+    c["move"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
+                     Input::PointerMove(r.ResolvePoint(l.args[0]));
+                     return 0;
+                 }};
+    c["release"] = {noArgs, [](ScriptRunner&, const ScriptLine&) {
+                        Input::PointerUp(Input::mousePosition());
+                        return 0;
+                    }};
+    c["accel"] = {[](const ScriptLine& l) {
+                      ExpectArgs(l, 3);
+                      for (const auto& a : l.args) ParseNumber(a, "acceleration");
+                  },
+                  [](ScriptRunner&, const ScriptLine& l) {
+                      Input::SetAcceleration({static_cast<float>(ParseNumber(l.args[0], "x")),
+                                              static_cast<float>(ParseNumber(l.args[1], "y")),
+                                              static_cast<float>(ParseNumber(l.args[2], "z"))});
+                      return 0;
+                  }};
+    c["shake"] = {noArgs, [](ScriptRunner& r, const ScriptLine&) {
+                      Vector3 rest = Input::acceleration();
+                      Input::SetAcceleration(kShakeJolt);
+                      r.AtNextFrame([rest] { Input::SetAcceleration(rest); });
+                      return 1;
+                  }};
+    c["focus"] = {[](const ScriptLine& l) {
+                      ExpectArgs(l, 1);
+                      if (l.args[0] != "on" && l.args[0] != "off") throw std::invalid_argument("focus takes on or off");
+                  },
+                  [](ScriptRunner& r, const ScriptLine& l) {
+                      r.world().ReportFocus(l.args[0] == "on");
+                      return 0;
+                  }};
+    c["timescale"] = {[](const ScriptLine& l) {
+                          ExpectArgs(l, 1);
+                          if (ParseNumber(l.args[0], "time scale") < 0) throw std::invalid_argument("time scale must not be negative");
+                      },
+                      [](ScriptRunner&, const ScriptLine& l) {
+                          Time::SetTimeScale(static_cast<float>(ParseNumber(l.args[0], "time scale")));
+                          return 0;
+                      }};
+    c["dump"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
+                     GameObject& o = r.ResolveObject(l.args[0]);
+                     if (!Trace::On()) return 0;
+                     TraceLine line = Trace::Event("dump");
+                     line.Field("path", o.Path()).Field("active", o.activeInHierarchy());
+                     for (const auto& component : o.components()) component->Describe(line);
+                     std::string v;
+                     AppendVector(v, o.localScale());
+                     line.RawField("scale", v);
+                     v.clear();
+                     AppendVector(v, o.position());
+                     line.RawField("position", v);
+                     return 0;
+                 }};
+    c["quit"] = {noArgs, [](ScriptRunner& r, const ScriptLine&) {
+                     r.RequestQuit();
+                     return 0;
+                 }};
+    return c;
+}
+
+std::map<std::string, ScriptCommand, std::less<>>& Commands() {
+    static std::map<std::string, ScriptCommand, std::less<>> commands = BuiltIns();
+    return commands;
+}
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+// One path segment: a name and which of the siblings with that name (1-based).
+struct Segment {
+    std::string_view name;
+    int index = 1;
+};
+
+Segment ParseSegment(std::string_view part) {
+    Segment s{part, 1};
+    size_t hash = part.rfind('#');
+    if (hash != std::string_view::npos) {
+        int k = 0;
+        auto tail = part.substr(hash + 1);
+        auto result = std::from_chars(tail.data(), tail.data() + tail.size(), k);
+        if (result.ec == std::errc() && result.ptr == tail.data() + tail.size() && k >= 1) {
+            s.name = part.substr(0, hash);
+            s.index = k;
+        }
+    }
+    return s;
+}
+
+std::vector<Segment> ParseSegments(std::string_view path) {
+    std::vector<Segment> segments;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) segments.push_back(ParseSegment(part));
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return segments;
+}
+
+GameObject* PickAmong(const std::vector<GameObject*>& candidates, const Segment& s) {
+    int seen = 0;
+    for (GameObject* o : candidates) {
+        if (o->name() == s.name && ++seen == s.index) return o;
+    }
+    return nullptr;
+}
+
+// Whether `o` and its ancestors match `segments` read from the end.
+bool EndsWith(const GameObject& o, const std::vector<Segment>& segments) {
+    const GameObject* at = &o;
+    for (size_t i = segments.size(); i-- > 0;) {
+        if (!at) return false;
+        const auto& siblings = at->parent() ? at->parent()->children() : std::vector<GameObject*>{};
+        if (at->name() != segments[i].name) return false;
+        if (segments[i].index > 1) {
+            int seen = 0, mine = 0;
+            if (at->parent()) {
+                for (GameObject* s : siblings) {
+                    if (s->name() == segments[i].name) ++seen;
+                    if (s == at) {
+                        mine = seen;
+                        break;
+                    }
+                }
+            }
+            if (mine != segments[i].index) return false;
+        }
+        at = at->parent();
+    }
+    return true;
+}
+
+GameObject* FindSuffix(const std::vector<GameObject*>& objects, const std::vector<Segment>& segments) {
+    for (GameObject* o : objects) {
+        if (o->activeInHierarchy() && EndsWith(*o, segments)) return o;
+        if (GameObject* found = FindSuffix(o->children(), segments)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* FindByScriptPath(World& world, std::string_view path) {
+    bool suffix = path.substr(0, 2) == "//";
+    std::vector<Segment> segments = ParseSegments(path);
+    if (segments.empty()) return nullptr;
+    std::vector<GameObject*> roots = world.RootObjects();
+    if (suffix) return FindSuffix(roots, segments);
+    GameObject* at = PickAmong(roots, segments[0]);
+    for (size_t i = 1; at && i < segments.size(); ++i) at = PickAmong(at->children(), segments[i]);
+    return at;
+}
+
+void Script::AddCommand(std::string name, ScriptCommand command) { Commands()[std::move(name)] = std::move(command); }
+
+const ScriptCommand* Script::FindCommand(std::string_view name) {
+    auto it = Commands().find(name);
+    return it == Commands().end() ? nullptr : &it->second;
+}
+
+Script Script::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(file.string() + ": cannot read the script");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+Script Script::Parse(std::string_view text, std::string name) {
+    Script script;
+    script.name_ = std::move(name);
+    int number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        size_t end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        size_t hash = raw.find('#');
+        // A '#' starts a comment only at the start of a word, so `Name#2` stays a path.
+        while (hash != std::string_view::npos && hash > 0 && raw[hash - 1] != ' ' && raw[hash - 1] != '\t') {
+            hash = raw.find('#', hash + 1);
+        }
+        std::vector<std::string> words = SplitWords(raw.substr(0, hash));
+        if (words.empty()) {
+            if (text.empty()) break;
+            continue;
+        }
+        ScriptLine line{number, words[0], {words.begin() + 1, words.end()}};
+        const ScriptCommand* command = FindCommand(line.command);
+        if (!command) {
+            throw ScriptError(script.name_ + ":" + std::to_string(number) + ": unknown command '" + line.command + "'");
+        }
+        try {
+            if (command->validate) command->validate(line);
+        } catch (const std::exception& e) {
+            throw ScriptError(script.name_ + ":" + std::to_string(number) + ": " + e.what());
+        }
+        script.lines_.push_back(std::move(line));
+        if (text.empty()) break;
+    }
+    return script;
+}
+
+ScriptRunner::ScriptRunner(World& world, Script script) : world_(world), script_(std::move(script)) {}
+
+std::string ScriptRunner::Where(const ScriptLine& line, std::string_view problem) const {
+    return script_.name() + ":" + std::to_string(line.number) + ": " + std::string(problem);
+}
+
+bool ScriptRunner::BeforeFrame() {
+    if (!nextFrame_.empty()) {
+        auto actions = std::move(nextFrame_);
+        nextFrame_.clear();
+        for (auto& action : actions) action();
+    }
+    if (framesLeft_ > 0) {
+        --framesLeft_;
+        return true;
+    }
+    while (!quit_ && next_ < script_.lines().size()) {
+        const ScriptLine& line = script_.lines()[next_++];
+        const ScriptCommand* command = Script::FindCommand(line.command);
+        int frames = 0;
+        try {
+            frames = command->run(*this, line);
+        } catch (const ScriptError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ScriptError(Where(line, e.what()));
+        }
+        if (frames > 0) {
+            framesLeft_ = frames - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+GameObject& ScriptRunner::ResolveObject(std::string_view path) {
+    GameObject* o = path.empty() || path[0] != '/' ? nullptr : FindByScriptPath(world_, path);
+    if (!o) throw std::invalid_argument("target '" + std::string(path) + "' resolves to nothing");
+    return *o;
+}
+
+Vector2 ScriptRunner::ResolvePoint(std::string_view target) {
+    size_t comma = target.find(',');
+    if (!target.empty() && target[0] != '/' && comma != std::string_view::npos) {
+        double x = ParseNumber(target.substr(0, comma), "x");
+        double y = ParseNumber(target.substr(comma + 1), "y");
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+    if (target.empty() || target[0] != '/') {
+        throw std::invalid_argument("target '" + std::string(target) + "' is neither X,Y nor an object path");
+    }
+    GameObject& o = ResolveObject(target);
+    for (const auto& component : o.components()) {
+        float x, y;
+        if (component->TryGetScreenPoint(x, y)) return {x, y};
+    }
+    throw std::invalid_argument("target '" + std::string(target) + "' has no position on the screen");
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// Headless scripts: one command a line, `#` starts a comment.
+//
+//   wait SECONDS | frames N | tap TARGET | press TARGET | move TARGET | release
+//   accel X Y Z | shake | focus on|off | timescale X | dump TARGET | quit
+//
+// TARGET is `X,Y` in screen pixels (origin bottom left) or an object path: `/`-separated names
+// from a root (`/Canvas/StartView/List`), `Name#k` picking the k-th sibling of that name (k from 1),
+// and a leading `//` matching the first active object whose path ends with the given names.
+// Other parts of the app add commands with Script::AddCommand (screenshots, ad network controls).
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/math/vector.hpp"
+
+namespace engine {
+
+// A problem with the script: names the file, line and what is wrong.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptLine {
+    int number = 0;                  // 1-based line in the file
+    std::string command;
+    std::vector<std::string> args;
+};
+
+class ScriptRunner;
+
+// A command's implementation: validates its arguments at load time (throw std::invalid_argument
+// with the problem) and runs at its turn, returning how many frames to step before the next command.
+struct ScriptCommand {
+    std::function<void(const ScriptLine&)> validate;
+    std::function<int(ScriptRunner&, const ScriptLine&)> run;
+};
+
+class Script {
+public:
+    // Reads and checks a script file; throws ScriptError naming the file and line.
+    static Script Load(const std::filesystem::path& file);
+    // Parses script text; `name` stands for the file in messages.
+    static Script Parse(std::string_view text, std::string name);
+
+    // Registers (or replaces) a command for every script loaded afterwards.
+    static void AddCommand(std::string name, ScriptCommand command);
+    static const ScriptCommand* FindCommand(std::string_view name);
+
+    const std::string& name() const { return name_; }
+    const std::vector<ScriptLine>& lines() const { return lines_; }
+
+private:
+    std::string name_;
+    std::vector<ScriptLine> lines_;
+};
+
+// Executes a script against a world, a command at a time, between frames.
+class ScriptRunner {
+public:
+    ScriptRunner(World& world, Script script);
+
+    // Runs commands due before the next frame; returns false once the script is over (ended or quit).
+    // Throws ScriptError for a command that fails (a target that resolves to nothing...).
+    bool BeforeFrame();
+    bool quitRequested() const { return quit_; }
+
+    // --- for command implementations ---
+    World& world() { return world_; }
+    // Resolves a TARGET to a screen point; throws std::invalid_argument with the problem.
+    Vector2 ResolvePoint(std::string_view target);
+    // Resolves an object path; throws std::invalid_argument when nothing matches.
+    GameObject& ResolveObject(std::string_view path);
+    void RequestQuit() { quit_ = true; }
+    // Runs `action` at the start of the next frame (before its commands), e.g. a release after a tap.
+    void AtNextFrame(std::function<void()> action) { nextFrame_.push_back(std::move(action)); }
+    // Error text for the line being run: "file:line: problem".
+    std::string Where(const ScriptLine& line, std::string_view problem) const;
+
+private:
+    World& world_;
+    Script script_;
+    size_t next_ = 0;
+    int framesLeft_ = 0;
+    bool quit_ = false;
+    std::vector<std::function<void()>> nextFrame_;
+};
+
+// Finds an object by a script path (see the file comment), or null.
+GameObject* FindByScriptPath(World& world, std::string_view path);
+
+}  // namespace engine

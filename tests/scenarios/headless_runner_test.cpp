@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "tests/scenarios/app_run.hpp"
+
+namespace scenario {
+namespace {
+
+class HeadlessRunner : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string DataDir() const { return "--data-dir " + Quote((dir.path() / "data").string()); }
+};
+
+TEST_F(HeadlessRunner, WideScreenRendersAtCappedWidthAndSetsTheFrameRate) {
+    RunResult r = RunApp(dir.path(), "wait 1\nquit\n", "--screen 1440x3040 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto resolution = r.Events("resolution");
+    ASSERT_EQ(resolution.size(), 1u);
+    EXPECT_EQ(resolution[0]["width"], 1080);
+    EXPECT_EQ(resolution[0]["height"], 2280);
+    EXPECT_EQ(resolution[0]["fullscreen"], true);
+    auto fps = r.Events("frame_rate");
+    ASSERT_EQ(fps.size(), 1u);
+    EXPECT_EQ(fps[0]["fps"], 60);
+    auto quit = r.Events("quit");
+    ASSERT_EQ(quit.size(), 1u);
+    EXPECT_EQ(quit[0]["frame"], 60);
+    for (const auto& e : r.trace) {
+        EXPECT_TRUE(e.contains("frame") && e.contains("time") && e.contains("realtime") && e.contains("event")) << e;
+    }
+}
+
+TEST_F(HeadlessRunner, ScreenAtTheCapGivesNoResolutionEvent) {
+    RunResult r = RunApp(dir.path(), "wait 1\nquit\n", "--screen 1080x1920 " + DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_TRUE(r.Events("resolution").empty());
+}
+
+TEST_F(HeadlessRunner, SameScriptSeedAndOptionsGiveTheSameTrace) {
+    const std::string script = "frames 3\nfocus off\nfocus on\ntimescale 0.5\nwait 0.5\ndump /GameMgr\ntap 10,20\n";
+    TempDir a, b;
+    RunResult first = RunApp(a.path(), script, "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((a.path() / "d").string()));
+    RunResult second = RunApp(b.path(), script, "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((b.path() / "d").string()));
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    ASSERT_FALSE(first.trace.empty());
+    EXPECT_EQ(first.trace, second.trace);
+}
+
+TEST_F(HeadlessRunner, ScriptDrivesFocusTimeScaleDumpAndPointer) {
+    RunResult r = RunApp(dir.path(), "focus off\nfocus on\ntimescale 0\nwait 0.5\ndump //GameMgr\ntap 10,20\n", DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto focus = r.Events("focus");
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[0]["focused"], false);
+    EXPECT_EQ(focus[1]["focused"], true);
+    auto dump = r.Events("dump");
+    ASSERT_EQ(dump.size(), 1u);
+    EXPECT_EQ(dump[0]["path"], "/GameMgr");
+    EXPECT_EQ(dump[0]["active"], true);
+    EXPECT_EQ(dump[0]["time"], 0);  // time scale 0 held scaled time
+    EXPECT_EQ(dump[0]["frame"], 30);
+    auto pointer = r.Events("pointer");
+    ASSERT_EQ(pointer.size(), 2u);
+    EXPECT_EQ(pointer[0]["phase"], "down");
+    EXPECT_EQ(pointer[1]["phase"], "up");
+    EXPECT_EQ(pointer[1]["frame"].get<int>(), pointer[0]["frame"].get<int>() + 1);
+}
+
+struct BadInput {
+    const char* script;
+    const char* options;
+    const char* expected;  // fragment of the message
+};
+
+TEST_F(HeadlessRunner, BadInputStopsWithExitCodeTwoAndNamesTheProblem) {
+    const BadInput cases[] = {
+        {"wait 1\n", "--bogus", "unknown option '--bogus'"},
+        {"wait 1\njump 3\n", "", "script.txt:2: unknown command 'jump'"},
+        {"wait soon\n", "", "script.txt:1: seconds 'soon' is not a number"},
+        {"wait 0.1\ntap /Nowhere/Button\n", "", "script.txt:2: target '/Nowhere/Button' resolves to nothing"},
+        {"dump /GameMgr/Missing#2\n", "", "script.txt:1: target"},
+        {"wait 1\n", "--screen 10by20", "--screen"},
+        {"wait 1\n", "--local-time 2026-13-01T10:00", "--local-time"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunApp(dir.path(), c.script, std::string(c.options) + " " + DataDir());
+        EXPECT_EQ(r.exitCode, 2) << c.script << c.options;
+        EXPECT_NE(r.errors.find(c.expected), std::string::npos) << "expected '" << c.expected << "' in: " << r.errors;
+    }
+}
+
+TEST_F(HeadlessRunner, UnreadableScriptIsNamed) {
+    std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote((dir.path() / "none.txt").string()) +
+                          " " + DataDir() + " 2>" + Quote((dir.path() / "err.txt").string());
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream err(dir.path() / "err.txt");
+    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("none.txt: cannot read the script"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace scenario
