@@ -223,8 +223,8 @@ std::vector<FieldInfo> MakeInfos() {
                 [&] {
                     using M = typename std::decay_t<decltype(field)>::ValueType;
                     static_assert(FieldValue<M>, "this member type cannot be a reflected field");
-                    static_assert(std::is_same_v<typename std::decay_t<decltype(field)>::OwnerType, T>,
-                                  "Fields() must name members of the record itself");
+                    static_assert(std::is_base_of_v<typename std::decay_t<decltype(field)>::OwnerType, T>,
+                                  "Fields() must name members of the record or its bases");
                     infos.push_back(FieldInfo{field.name, infos.size(), FieldTraits<M>::kKind,
                                               IsTextLike<M>(), FieldTraits<M>::Label()});
                 }(),

@@ -1,0 +1,46 @@
+#pragma once
+// References from a record to other assets, by path under the asset root. An empty path is none.
+// Both are reflected field types (see engine/core/reflect.hpp) stored as a JSON string.
+#include <compare>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+// A picture asset ("Sprites/Weapons/viper9.svg"): a file under the asset root.
+class PictureRef {
+public:
+    using IsAssetReference = void;
+    PictureRef() = default;
+    explicit PictureRef(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+    bool IsNone() const { return path_.empty(); }
+    // True when the path names an existing file under the current asset root (false for none).
+    bool Exists() const;
+
+    auto operator<=>(const PictureRef&) const = default;
+
+private:
+    std::string path_;
+};
+
+// A template object registered in code by path ("Weapons/viper9"), see engine/core/templates.hpp.
+class TemplateRef {
+public:
+    using IsAssetReference = void;
+    TemplateRef() = default;
+    explicit TemplateRef(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+    bool IsNone() const { return path_.empty(); }
+    // True when a template is registered at the path (false for none).
+    bool Exists() const;
+
+    auto operator<=>(const TemplateRef&) const = default;
+
+private:
+    std::string path_;
+};
+
+}  // namespace engine
