@@ -29,7 +29,12 @@ constexpr int kVersion = 1;
 constexpr off_t kMaxFileSize = off_t{64} << 20;
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    std::string out;
+    out.reserve(path.native().size() + 2);
+    out += '"';
+    out += path.native();
+    out += '"';
+    return out;
 }
 
 // Shows text in a message with bytes that are not printable ASCII as \xNN, so a bad key can be
