@@ -18,6 +18,9 @@
 //   }}
 // Non-finite floats are stored as the strings "nan", "inf" and "-inf".
 //
+// Every Set or Delete call emits a `prefs` trace event with `key` and `value` (the value's own
+// JSON type; null plus `deleted: true` for a delete, one event per key for DeleteAll).
+//
 // Not thread-safe: one store belongs to one thread (the main thread in the game).
 #include <cstdint>
 #include <filesystem>
@@ -63,7 +66,7 @@ public:
     bool SetFloat(std::string_view key, float value);
     // Removes the key (nothing to do when it is missing); saves like a Set.
     bool DeleteKey(std::string_view key);
-    // Removes every key; saves like a Set.
+    // Removes every key; saves like a Set (nothing to save when already empty).
     bool DeleteAll();
 
     // Saves the whole store now: true when the file on disk holds the in-memory state.
@@ -76,6 +79,7 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
     std::filesystem::path FilePath() const;
     std::filesystem::path BackupPath() const;
+    // The number of keys held.
     size_t Size() const { return values_.size(); }
 
     // Appends the file form of the whole store to `out`.
