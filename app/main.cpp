@@ -8,6 +8,7 @@
 
 #include "app/options.hpp"
 #include "content/content.hpp"
+#include "engine/assets/asset_store.hpp"
 #include "engine/backends/headless/headless_backend.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -60,6 +61,12 @@ int Run(const app::Options& options) {
     engine::Random::InitState(options.seed);
     engine::Screen::SetDevice(options.screenWidth, options.screenHeight,
                               {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
+
+    engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
+                                                          : options.assetRoot);
+    if (!std::filesystem::is_directory(engine::AssetStore::Root())) {
+        engine::Log::Error("The asset root '" + engine::AssetStore::Root().string() + "' is not a folder");
+    }
 
     engine::PrefsStore store(options.dataDir);
     engine::Prefs::Use(&store);
