@@ -21,7 +21,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void OnSignal(int) { stopRequested.store(true); }
+void OnSignal(int) {
+    stopRequested.store(true);
+}
 
 engine::LocalDateTime LocalNow() {
     std::time_t now = std::time(nullptr);
@@ -59,8 +61,9 @@ int Run(const app::Options& options) {
     engine::World world;
     world.clock().localStart = options.localTime ? *options.localTime : LocalNow();
     engine::Random::InitState(options.seed);
-    engine::Screen::SetDevice(options.screenWidth, options.screenHeight,
-                              {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
+    engine::Screen::SetDevice(
+        options.screenWidth, options.screenHeight,
+        {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
 
     engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
                                                           : options.assetRoot);

@@ -40,7 +40,8 @@ engine::LocalDateTime ParseLocalTime(const std::string& text) {
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "volleytone";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "volleytone";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "volleytone";
     }
@@ -75,7 +76,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             const std::string& v = value();
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) throw OptionError("--seed: '" + v + "' is not a number");
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+                throw OptionError("--seed: '" + v + "' is not a number");
         } else if (a == "--local-time") {
             o.localTime = ParseLocalTime(value());
         } else {
@@ -98,7 +100,8 @@ std::string Usage() {
            "  --local-time YYYY-MM-DDTHH:MM   the local clock at start (default: now)\n"
            "  --help                   this text\n"
            "\n"
-           "In the window: the left mouse button is the finger; S shakes the phone, the arrow keys tilt it.\n";
+           "In the window: the left mouse button is the finger; S shakes the phone, the arrow keys tilt "
+           "it.\n";
 }
 
 }  // namespace app

@@ -14,10 +14,16 @@ void Application::SetTargetFrameRate(int fps) {
     if (Trace::On()) Trace::Event("frame_rate").Field("fps", fps);
 }
 
-int Application::targetFrameRate() { return targetFps; }
+int Application::targetFrameRate() {
+    return targetFps;
+}
 
-void Application::Quit() { World::Current().RequestQuit(); }
+void Application::Quit() {
+    World::Current().RequestQuit();
+}
 
-bool Application::isFocused() { return World::Current().focused(); }
+bool Application::isFocused() {
+    return World::Current().focused();
+}
 
 }  // namespace engine

@@ -23,17 +23,22 @@ bool Component::isActiveAndEnabled() const {
     return owner_ && enabled_ && !destroyQueued_ && owner_->activeInHierarchy();
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return owner_->world().StartRoutine(*this, std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    return owner_->world().StartRoutine(*this, std::move(routine));
+}
 
 void Component::StopCoroutine(RoutineHandle handle) {
     if (handle) owner_->world().StopRoutine(*this, handle);
 }
 
-void Component::StopAllCoroutines() { owner_->world().StopRoutines(*this); }
+void Component::StopAllCoroutines() {
+    owner_->world().StopRoutines(*this);
+}
 
 void Component::Invoke(std::string_view name, float seconds, std::function<void()> call) {
     World& w = owner_->world();
-    w.scheduled_.push_back({this, std::string(name), w.clock_.time + seconds, w.clock_.frameCount, std::move(call)});
+    w.scheduled_.push_back(
+        {this, std::string(name), w.clock_.time + seconds, w.clock_.frameCount, std::move(call)});
 }
 
 bool Component::IsInvoking(std::string_view name) const {
@@ -56,10 +61,14 @@ void Component::CancelInvoke() {
     }
 }
 
-std::string Component::TypeName() const { return SimpleTypeName(typeid(*this)); }
+std::string Component::TypeName() const {
+    return SimpleTypeName(typeid(*this));
+}
 
 void Component::Describe(TraceLine&) const {}
 
-bool Component::TryGetScreenPoint(float&, float&) const { return false; }
+bool Component::TryGetScreenPoint(float&, float&) const {
+    return false;
+}
 
 }  // namespace engine

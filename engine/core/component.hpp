@@ -94,8 +94,8 @@ private:
     bool enableApplied_ = false;  // OnEnable ran and OnDisable has not since
     bool destroyQueued_ = false;
     bool pendingStart_ = false;
-    uint8_t steps_ = 0;           // which of Update/LateUpdate/FixedUpdate the type overrides
-    uint32_t routineCount_ = 0;   // running routines, so deactivation skips the search when zero
+    uint8_t steps_ = 0;          // which of Update/LateUpdate/FixedUpdate the type overrides
+    uint32_t routineCount_ = 0;  // running routines, so deactivation skips the search when zero
 };
 
 }  // namespace engine

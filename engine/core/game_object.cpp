@@ -119,7 +119,9 @@ void GameObject::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+}
 
 std::string GameObject::Path() const {
     std::string path;
@@ -154,7 +156,9 @@ Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
             localScale_.z != 0 ? p.z / localScale_.z : 0};
 }
 
-Vector3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 GameObject::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void GameObject::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;

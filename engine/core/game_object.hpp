@@ -110,7 +110,8 @@ private:
     friend class World;
     friend SlotId detail::IdOf(const GameObject&);
     GameObject(World& world, std::string name);
-    Component& Attach(std::unique_ptr<Component> component, uint8_t steps, Component* (*clone)(const Component&));
+    Component& Attach(std::unique_ptr<Component> component, uint8_t steps,
+                      Component* (*clone)(const Component&));
     void RefreshActivity();
 
     World* world_;
@@ -147,7 +148,8 @@ constexpr uint8_t StepsOf() {
     uint8_t steps = 0;
     if (!std::is_same_v<decltype(&StepProbe<T>::Update), void (Component::*)()>) steps |= kStepUpdate;
     if (!std::is_same_v<decltype(&StepProbe<T>::LateUpdate), void (Component::*)()>) steps |= kStepLateUpdate;
-    if (!std::is_same_v<decltype(&StepProbe<T>::FixedUpdate), void (Component::*)()>) steps |= kStepFixedUpdate;
+    if (!std::is_same_v<decltype(&StepProbe<T>::FixedUpdate), void (Component::*)()>)
+        steps |= kStepFixedUpdate;
     return steps;
 }
 

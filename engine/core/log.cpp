@@ -16,14 +16,19 @@ LogLevel printLevel = LogLevel::Info;
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
 
-void Log::SetPrintLevel(LogLevel level) { printLevel = level; }
+void Log::SetPrintLevel(LogLevel level) {
+    printLevel = level;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (level >= printLevel) {
@@ -34,8 +39,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (Trace::On()) Trace::Event("log").Field("level", LogLevelName(level)).Field("text", text);
 }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(Captures(), this);
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) {

@@ -47,8 +47,7 @@ public:
     Ref(T& target) : id_(detail::IdOf(target)) {}
     // Converts a handle of a derived component type.
     template <typename U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     Ref(const Ref& other) : id_(other.id_) { Redirect(); }
     Ref& operator=(const Ref& other) {

@@ -24,7 +24,9 @@ FramePool& Pool() {
     static FramePool pool;
     return pool;
 }
-std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kClassBytes - 1) / kClassBytes;
+}
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
@@ -36,7 +38,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             list.pop_back();
             return p;
         }
-        return ::operator new(c * kClassBytes);
+        return ::operator new(c* kClassBytes);
     }
     return ::operator new(size);
 }

@@ -32,7 +32,9 @@ void Templates::Register(std::string_view path, Builder build) {
     Reg().builders[key] = std::move(build);
 }
 
-bool Templates::Has(std::string_view path) { return Reg().builders.count(Normalize(path)) != 0; }
+bool Templates::Has(std::string_view path) {
+    return Reg().builders.count(Normalize(path)) != 0;
+}
 
 Ref<GameObject> Templates::Load(std::string_view path) {
     std::string key = Normalize(path);
@@ -44,7 +46,8 @@ Ref<GameObject> Templates::Load(std::string_view path) {
         return {};
     }
     size_t slash = key.rfind('/');
-    GameObject& root = World::Current().CreateTemplateObject(slash == std::string::npos ? key : key.substr(slash + 1));
+    GameObject& root =
+        World::Current().CreateTemplateObject(slash == std::string::npos ? key : key.substr(slash + 1));
     it->second(root);
     Reg().built[key] = Ref<GameObject>(root);
     return Ref<GameObject>(root);

@@ -4,15 +4,33 @@
 
 namespace engine {
 
-double Time::time() { return World::Current().clock().time; }
-float Time::deltaTime() { return static_cast<float>(World::Current().clock().deltaTime); }
-double Time::unscaledTime() { return World::Current().clock().unscaledTime; }
-float Time::unscaledDeltaTime() { return static_cast<float>(World::Current().clock().unscaledDeltaTime); }
-double Time::realtimeSinceStartup() { return World::Current().clock().realtimeSinceStartup; }
-float Time::timeScale() { return static_cast<float>(World::Current().clock().timeScale); }
-void Time::SetTimeScale(float scale) { World::Current().clock().timeScale = scale < 0 ? 0 : scale; }
-float Time::fixedDeltaTime() { return static_cast<float>(World::Current().clock().fixedDeltaTime); }
-int64_t Time::frameCount() { return World::Current().clock().frameCount; }
+double Time::time() {
+    return World::Current().clock().time;
+}
+float Time::deltaTime() {
+    return static_cast<float>(World::Current().clock().deltaTime);
+}
+double Time::unscaledTime() {
+    return World::Current().clock().unscaledTime;
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(World::Current().clock().unscaledDeltaTime);
+}
+double Time::realtimeSinceStartup() {
+    return World::Current().clock().realtimeSinceStartup;
+}
+float Time::timeScale() {
+    return static_cast<float>(World::Current().clock().timeScale);
+}
+void Time::SetTimeScale(float scale) {
+    World::Current().clock().timeScale = scale < 0 ? 0 : scale;
+}
+float Time::fixedDeltaTime() {
+    return static_cast<float>(World::Current().clock().fixedDeltaTime);
+}
+int64_t Time::frameCount() {
+    return World::Current().clock().frameCount;
+}
 
 LocalDateTime Time::LocalNow() {
     const FrameClock& c = World::Current().clock();

@@ -10,13 +10,13 @@ struct LocalDateTime {
 };
 
 struct FrameClock {
-    double time = 0;              // scaled game time since start, seconds
-    double deltaTime = 0;         // scaled duration of this frame
-    double unscaledTime = 0;      // game time ignoring the time scale
+    double time = 0;          // scaled game time since start, seconds
+    double deltaTime = 0;     // scaled duration of this frame
+    double unscaledTime = 0;  // game time ignoring the time scale
     double unscaledDeltaTime = 0;
     double realtimeSinceStartup = 0;
     double timeScale = 1;
-    double fixedDeltaTime = 0.02;  // scaled seconds per fixed step
+    double fixedDeltaTime = 0.02;       // scaled seconds per fixed step
     double maximumDeltaTime = 1.0 / 3;  // a longer frame (a stall) counts as this long in game time
     int64_t frameCount = 0;
     LocalDateTime localStart;  // local wall-clock time when the run started

@@ -40,10 +40,18 @@ public:
 
 thread_local const CopyRemap* activeRemap = nullptr;
 
-SlotId RemapObject(const CopyRemap& remap, SlotId id) { return CopyRemap::Find(remap.objects, id); }
-SlotId RemapComponent(const CopyRemap& remap, SlotId id) { return CopyRemap::Find(remap.components, id); }
-SlotId IdOf(const GameObject& object) { return object.id_; }
-SlotId IdOf(const Component& component) { return component.id_; }
+SlotId RemapObject(const CopyRemap& remap, SlotId id) {
+    return CopyRemap::Find(remap.objects, id);
+}
+SlotId RemapComponent(const CopyRemap& remap, SlotId id) {
+    return CopyRemap::Find(remap.components, id);
+}
+SlotId IdOf(const GameObject& object) {
+    return object.id_;
+}
+SlotId IdOf(const Component& component) {
+    return component.id_;
+}
 
 GameObject* ResolveObject(SlotId id) {
     World* w = currentWorld;
@@ -102,7 +110,9 @@ World& World::Current() {
     return *currentWorld;
 }
 
-bool World::HasCurrent() { return currentWorld != nullptr; }
+bool World::HasCurrent() {
+    return currentWorld != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -284,7 +294,6 @@ void World::Destroy(Component& component) {
     if (component.destroyQueued_) return;
     componentDestroyQueue_.push_back(&component);
 }
-
 
 void World::DestroyNow(GameObject& object) {
     if (object.activeInHierarchy_) DeactivateTree(object);
@@ -514,7 +523,8 @@ void World::StopRoutines(Component& owner) {
 void World::CleanupRoutines() {
     auto it = std::remove_if(routines_.begin(), routines_.end(), [&](RunningRoutine& r) {
         if (!r.dead) return false;
-        if (std::find(executingRoutines_.begin(), executingRoutines_.end(), r.id) != executingRoutines_.end()) {
+        if (std::find(executingRoutines_.begin(), executingRoutines_.end(), r.id) !=
+            executingRoutines_.end()) {
             return false;
         }
         if (r.root) r.root.destroy();
@@ -528,10 +538,14 @@ bool World::WaitSatisfied(const WaitState& wait) const {
     if (clock_.frameCount <= wait.sinceFrame) return false;
     switch (wait.kind) {
         case WaitKind::None:
-        case WaitKind::Frame: return true;
-        case WaitKind::Scaled: return clock_.time + kTimeSlack >= wait.until;
-        case WaitKind::Real: return clock_.realtimeSinceStartup + kTimeSlack >= wait.until;
-        case WaitKind::Until: return !wait.condition || wait.condition();
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::Scaled:
+            return clock_.time + kTimeSlack >= wait.until;
+        case WaitKind::Real:
+            return clock_.realtimeSinceStartup + kTimeSlack >= wait.until;
+        case WaitKind::Until:
+            return !wait.condition || wait.condition();
     }
     return true;
 }
@@ -547,7 +561,8 @@ void World::ResumeRoutines() {
         try {
             ready = WaitSatisfied(leaf.promise().wait);
         } catch (const std::exception& e) {
-            Log::Error("Routine wait condition on " + routines_[i].owner->TypeName() + " failed: " + e.what());
+            Log::Error("Routine wait condition on " + routines_[i].owner->TypeName() +
+                       " failed: " + e.what());
             ready = false;
         }
         if (!ready || routines_[i].dead) continue;
@@ -571,7 +586,8 @@ void World::RunScheduledCalls() {
     size_t count = scheduled_.size();
     for (size_t i = 0; i < count && i < scheduled_.size(); ++i) {
         if (scheduled_[i].dead) continue;
-        if (clock_.frameCount <= scheduled_[i].frame || clock_.time + kTimeSlack < scheduled_[i].due) continue;
+        if (clock_.frameCount <= scheduled_[i].frame || clock_.time + kTimeSlack < scheduled_[i].due)
+            continue;
         scheduled_[i].dead = true;
         std::function<void()> call = std::move(scheduled_[i].call);
         Component* owner = scheduled_[i].owner;
@@ -581,7 +597,8 @@ void World::RunScheduledCalls() {
 }
 
 void World::AfterRealtime(double realSeconds, std::function<void()> call) {
-    timers_.push_back({clock_.realtimeSinceStartup + std::max(0.0, realSeconds), timerOrder_++, std::move(call)});
+    timers_.push_back(
+        {clock_.realtimeSinceStartup + std::max(0.0, realSeconds), timerOrder_++, std::move(call)});
 }
 
 void World::PostToMainThread(std::function<void()> call) {
@@ -627,9 +644,13 @@ void World::RunTimersAndQueue() {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void World::RegisterScene(std::string name, SceneBuilder build) { sceneBuilders_[std::move(name)] = std::move(build); }
+void World::RegisterScene(std::string name, SceneBuilder build) {
+    sceneBuilders_[std::move(name)] = std::move(build);
+}
 
-bool World::HasScene(std::string_view name) const { return sceneBuilders_.count(std::string(name)) != 0; }
+bool World::HasScene(std::string_view name) const {
+    return sceneBuilders_.count(std::string(name)) != 0;
+}
 
 void World::BuildScene(std::string_view name) {
     // Everything not marked to survive goes, immediately and with its OnDisable/OnDestroy steps.
@@ -764,7 +785,8 @@ void World::ReportFocus(bool focused) {
     focused_ = focused;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c->destroyQueued_ && c->enableApplied_) Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+        if (!c->destroyQueued_ && c->enableApplied_)
+            Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
     }
 }
 

@@ -20,12 +20,24 @@ void TracePointer(const char* phase, Vector2 p) {
 }
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().down; }
-bool Input::GetMouseButton(int button) { return button == 0 && State().held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().up; }
-Vector2 Input::mousePosition() { return State().position; }
-int Input::touchCount() { return State().held ? 1 : 0; }
-Vector3 Input::acceleration() { return State().acceleration; }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && State().down;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && State().held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && State().up;
+}
+Vector2 Input::mousePosition() {
+    return State().position;
+}
+int Input::touchCount() {
+    return State().held ? 1 : 0;
+}
+Vector3 Input::acceleration() {
+    return State().acceleration;
+}
 
 void Input::BeginFrame() {
     State().down = false;
@@ -57,8 +69,12 @@ void Input::PointerUp(Vector2 position) {
     TracePointer("up", position);
 }
 
-void Input::SetAcceleration(Vector3 g) { State().acceleration = g; }
+void Input::SetAcceleration(Vector3 g) {
+    State().acceleration = g;
+}
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+    State() = InputState{};
+}
 
 }  // namespace engine

@@ -26,7 +26,8 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 
 Quaternion Quaternion::Euler(Vector3 d) {
     // Z first, then X, then Y: q = qy * qx * qz.
-    return AngleAxis(d.y, Vector3::Up()) * AngleAxis(d.x, Vector3::Right()) * AngleAxis(d.z, Vector3::Forward());
+    return AngleAxis(d.y, Vector3::Up()) * AngleAxis(d.x, Vector3::Right()) *
+           AngleAxis(d.z, Vector3::Forward());
 }
 
 Vector3 Quaternion::EulerAngles() const {
@@ -65,7 +66,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                     a.w + (b.w - a.w) * t};
         return r.Normalized();
     }
     float theta = std::acos(d);
@@ -74,6 +76,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
-bool NearlyEqual(Quaternion a, Quaternion b, float eps) { return std::fabs(Quaternion::Dot(a, b)) >= 1.0f - eps; }
+bool NearlyEqual(Quaternion a, Quaternion b, float eps) {
+    return std::fabs(Quaternion::Dot(a, b)) >= 1.0f - eps;
+}
 
 }  // namespace engine

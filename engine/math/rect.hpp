@@ -12,7 +12,9 @@ struct Rect {
     constexpr float YMax() const { return y + height; }
     constexpr Vector2 Center() const { return {x + width / 2, y + height / 2}; }
     // Edges included.
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 };
 
 }  // namespace engine

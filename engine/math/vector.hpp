@@ -65,8 +65,12 @@ struct Vector3 {
     static constexpr Vector3 Forward() { return {0, 0, 1}; }
 };
 
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 // True when every component differs by at most `eps`.
 inline bool NearlyEqual(Vector3 a, Vector3 b, float eps = 1e-4f) {

@@ -31,11 +31,21 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     static const char* hex = "0123456789abcdef";
@@ -50,10 +60,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendJsonNumber(std::string& out, double value) { AppendNumber(out, value); }
-void AppendJsonNumber(std::string& out, float value) { AppendNumber(out, value); }
+void AppendJsonNumber(std::string& out, double value) {
+    AppendNumber(out, value);
+}
+void AppendJsonNumber(std::string& out, float value) {
+    AppendNumber(out, value);
+}
 
-void Trace::SetOutput(std::ostream* out) { out_ = out; }
+void Trace::SetOutput(std::ostream* out) {
+    out_ = out;
+}
 
 void Trace::SetClock(int64_t frame, double time, double realtime) {
     frame_ = frame;

@@ -48,7 +48,9 @@ public:
             return cb;
         }
 
-        bool operator==(const CallBackObsever& o) const { return target_ == o.target_ && method_ == o.method_; }
+        bool operator==(const CallBackObsever& o) const {
+            return target_ == o.target_ && method_ == o.method_;
+        }
         void operator()(ObserverParam* param) const { invoke_(target_, method_.data(), param); }
         // False once a component target has been destroyed.
         bool Alive() const { return !guarded_ || static_cast<bool>(guard_); }

@@ -35,7 +35,8 @@ public:
     // is empty or its component was destroyed. Absent (with a warning "T == null.") when none exists.
     static T* Instance() {
         if (T* live = instance.Get()) return live;
-        instance = engine::Ref<T>(engine::World::HasCurrent() ? engine::World::Current().FindObjectOfType<T>() : nullptr);
+        instance = engine::Ref<T>(engine::World::HasCurrent() ? engine::World::Current().FindObjectOfType<T>()
+                                                              : nullptr);
         if (!instance) engine::Log::Warning(engine::SimpleTypeName<T>() + " == null.");
         return instance.Get();
     }
@@ -54,7 +55,8 @@ public:
     // The registered component, or the first active one of type T found in the loaded scenes.
     static T* Instance() {
         if (T* live = instance.Get()) return live;
-        instance = engine::Ref<T>(engine::World::HasCurrent() ? engine::World::Current().FindObjectOfType<T>() : nullptr);
+        instance = engine::Ref<T>(engine::World::HasCurrent() ? engine::World::Current().FindObjectOfType<T>()
+                                                              : nullptr);
         return instance.Get();
     }
 

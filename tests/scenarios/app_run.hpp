@@ -50,12 +50,14 @@ inline std::string Quote(const std::string& s) {
 }
 
 // Runs the app with `script` and extra options, in `dir` (script, trace and errors live there).
-inline RunResult RunApp(const std::filesystem::path& dir, const std::string& script, const std::string& options = "",
-                        const std::string& scriptName = "script.txt") {
-    std::filesystem::path scriptFile = dir / scriptName, traceFile = dir / "trace.jsonl", errFile = dir / "errors.txt";
+inline RunResult RunApp(const std::filesystem::path& dir, const std::string& script,
+                        const std::string& options = "", const std::string& scriptName = "script.txt") {
+    std::filesystem::path scriptFile = dir / scriptName, traceFile = dir / "trace.jsonl",
+                          errFile = dir / "errors.txt";
     std::ofstream(scriptFile) << script;
-    std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote(scriptFile.string()) + " --trace " +
-                          Quote(traceFile.string()) + " " + options + " 2>" + Quote(errFile.string()) + " >/dev/null";
+    std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote(scriptFile.string()) +
+                          " --trace " + Quote(traceFile.string()) + " " + options + " 2>" +
+                          Quote(errFile.string()) + " >/dev/null";
     int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -26,7 +26,9 @@ TEST_F(HeadlessRunner, WideScreenRendersAtCappedWidthAndSetsTheFrameRate) {
     ASSERT_EQ(quit.size(), 1u);
     EXPECT_EQ(quit[0]["frame"], 60);
     for (const auto& e : r.trace) {
-        EXPECT_TRUE(e.contains("frame") && e.contains("time") && e.contains("realtime") && e.contains("event")) << e;
+        EXPECT_TRUE(e.contains("frame") && e.contains("time") && e.contains("realtime") &&
+                    e.contains("event"))
+            << e;
     }
 }
 
@@ -37,17 +39,23 @@ TEST_F(HeadlessRunner, ScreenAtTheCapGivesNoResolutionEvent) {
 }
 
 TEST_F(HeadlessRunner, SameScriptSeedAndOptionsGiveTheSameTrace) {
-    const std::string script = "frames 3\nfocus off\nfocus on\ntimescale 0.5\nwait 0.5\ndump /GameMgr\ntap 10,20\n";
+    const std::string script =
+        "frames 3\nfocus off\nfocus on\ntimescale 0.5\nwait 0.5\ndump /GameMgr\ntap 10,20\n";
     TempDir a, b;
-    RunResult first = RunApp(a.path(), script, "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((a.path() / "d").string()));
-    RunResult second = RunApp(b.path(), script, "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((b.path() / "d").string()));
+    RunResult first =
+        RunApp(a.path(), script,
+               "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((a.path() / "d").string()));
+    RunResult second =
+        RunApp(b.path(), script,
+               "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((b.path() / "d").string()));
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_FALSE(first.trace.empty());
     EXPECT_EQ(first.trace, second.trace);
 }
 
 TEST_F(HeadlessRunner, ScriptDrivesFocusTimeScaleDumpAndPointer) {
-    RunResult r = RunApp(dir.path(), "focus off\nfocus on\ntimescale 0\nwait 0.5\ndump //GameMgr\ntap 10,20\n", DataDir());
+    RunResult r = RunApp(
+        dir.path(), "focus off\nfocus on\ntimescale 0\nwait 0.5\ndump //GameMgr\ntap 10,20\n", DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     auto focus = r.Events("focus");
     ASSERT_EQ(focus.size(), 2u);
@@ -85,13 +93,15 @@ TEST_F(HeadlessRunner, BadInputStopsWithExitCodeTwoAndNamesTheProblem) {
     for (const auto& c : cases) {
         RunResult r = RunApp(dir.path(), c.script, std::string(c.options) + " " + DataDir());
         EXPECT_EQ(r.exitCode, 2) << c.script << c.options;
-        EXPECT_NE(r.errors.find(c.expected), std::string::npos) << "expected '" << c.expected << "' in: " << r.errors;
+        EXPECT_NE(r.errors.find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "' in: " << r.errors;
     }
 }
 
 TEST_F(HeadlessRunner, UnreadableScriptIsNamed) {
-    std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote((dir.path() / "none.txt").string()) +
-                          " " + DataDir() + " 2>" + Quote((dir.path() / "err.txt").string());
+    std::string command = Quote(VT_APP_BINARY) + " --headless --script " +
+                          Quote((dir.path() / "none.txt").string()) + " " + DataDir() + " 2>" +
+                          Quote((dir.path() / "err.txt").string());
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -31,7 +31,9 @@ void ExpectArgs(const ScriptLine& line, size_t count) {
     }
 }
 
-int FramesFor(double seconds) { return static_cast<int>(std::llround(seconds * 60.0)); }
+int FramesFor(double seconds) {
+    return static_cast<int>(std::llround(seconds * 60.0));
+}
 
 // A 3 g jolt along x for one frame reads as a shake to any low-pass detector.
 constexpr Vector3 kShakeJolt{3, 0, -1};
@@ -51,15 +53,18 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
     auto noArgs = [](const ScriptLine& l) { ExpectArgs(l, 0); };
     auto oneTarget = [](const ScriptLine& l) { ExpectArgs(l, 1); };
 
-    c["wait"] = {[](const ScriptLine& l) {
-                     ExpectArgs(l, 1);
-                     if (ParseNumber(l.args[0], "seconds") < 0) throw std::invalid_argument("seconds must not be negative");
-                 },
-                 [](ScriptRunner&, const ScriptLine& l) { return FramesFor(ParseNumber(l.args[0], "seconds")); }};
+    c["wait"] = {
+        [](const ScriptLine& l) {
+            ExpectArgs(l, 1);
+            if (ParseNumber(l.args[0], "seconds") < 0)
+                throw std::invalid_argument("seconds must not be negative");
+        },
+        [](ScriptRunner&, const ScriptLine& l) { return FramesFor(ParseNumber(l.args[0], "seconds")); }};
     c["frames"] = {[](const ScriptLine& l) {
                        ExpectArgs(l, 1);
                        double n = ParseNumber(l.args[0], "frame count");
-                       if (n < 0 || n != std::floor(n)) throw std::invalid_argument("frame count must be a whole number >= 0");
+                       if (n < 0 || n != std::floor(n))
+                           throw std::invalid_argument("frame count must be a whole number >= 0");
                    },
                    [](ScriptRunner&, const ScriptLine& l) {
                        return static_cast<int>(ParseNumber(l.args[0], "frame count"));
@@ -100,7 +105,8 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
                   }};
     c["focus"] = {[](const ScriptLine& l) {
                       ExpectArgs(l, 1);
-                      if (l.args[0] != "on" && l.args[0] != "off") throw std::invalid_argument("focus takes on or off");
+                      if (l.args[0] != "on" && l.args[0] != "off")
+                          throw std::invalid_argument("focus takes on or off");
                   },
                   [](ScriptRunner& r, const ScriptLine& l) {
                       r.world().ReportFocus(l.args[0] == "on");
@@ -108,7 +114,8 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
                   }};
     c["timescale"] = {[](const ScriptLine& l) {
                           ExpectArgs(l, 1);
-                          if (ParseNumber(l.args[0], "time scale") < 0) throw std::invalid_argument("time scale must not be negative");
+                          if (ParseNumber(l.args[0], "time scale") < 0)
+                              throw std::invalid_argument("time scale must not be negative");
                       },
                       [](ScriptRunner&, const ScriptLine& l) {
                           Time::SetTimeScale(static_cast<float>(ParseNumber(l.args[0], "time scale")));
@@ -239,7 +246,9 @@ GameObject* FindByScriptPath(World& world, std::string_view path) {
     return at;
 }
 
-void Script::AddCommand(std::string name, ScriptCommand command) { Commands()[std::move(name)] = std::move(command); }
+void Script::AddCommand(std::string name, ScriptCommand command) {
+    Commands()[std::move(name)] = std::move(command);
+}
 
 const ScriptCommand* Script::FindCommand(std::string_view name) {
     auto it = Commands().find(name);
@@ -277,7 +286,8 @@ Script Script::Parse(std::string_view text, std::string name) {
         ScriptLine line{number, words[0], {words.begin() + 1, words.end()}};
         const ScriptCommand* command = FindCommand(line.command);
         if (!command) {
-            throw ScriptError(script.name_ + ":" + std::to_string(number) + ": unknown command '" + line.command + "'");
+            throw ScriptError(script.name_ + ":" + std::to_string(number) + ": unknown command '" +
+                              line.command + "'");
         }
         try {
             if (command->validate) command->validate(line);

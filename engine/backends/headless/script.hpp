@@ -29,7 +29,7 @@ public:
 };
 
 struct ScriptLine {
-    int number = 0;                  // 1-based line in the file
+    int number = 0;  // 1-based line in the file
     std::string command;
     std::vector<std::string> args;
 };

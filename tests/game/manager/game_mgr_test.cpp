@@ -59,7 +59,8 @@ TEST_F(GameMgrTest, WallClockDelayCallbackErrorFailsTheTaskAndReachesTheLog) {
     EXPECT_TRUE(task.IsCompleted());
     EXPECT_TRUE(task.IsFaulted());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "async broke"));
-    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "callback broke"));  // only the fire-and-forget form logs
+    EXPECT_FALSE(
+        log.Contains(engine::LogLevel::Error, "callback broke"));  // only the fire-and-forget form logs
 }
 
 TEST_F(GameMgrTest, DelaysOutliveSceneLoads) {
