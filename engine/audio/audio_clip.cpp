@@ -1,0 +1,48 @@
+#include "engine/audio/audio_clip.hpp"
+
+#include <filesystem>
+#include <map>
+
+#include "engine/assets/asset_store.hpp"
+#include "engine/audio/wav_file.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+namespace {
+std::map<std::string, AudioClipRef, std::less<>>& Cache() {
+    static std::map<std::string, AudioClipRef, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+AudioClipRef AudioClip::Load(std::string_view path) {
+    std::filesystem::path file;
+    try {
+        file = AssetStore::Resolve(path);
+    } catch (const AssetPathError& error) {
+        Log::Error("audio clip \"" + std::string(path) + "\": " + error.what());
+        return nullptr;
+    }
+    std::string key = file.lexically_normal().string();
+    auto& cache = Cache();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    std::string error;
+    std::optional<WavInfo> info = ReadWavInfo(file, &error);
+    AudioClipRef clip;
+    if (!info) {
+        Log::Error("audio clip \"" + std::string(path) + "\" cannot be loaded: " + error);
+    } else {
+        clip = std::make_shared<const AudioClip>(file.stem().string(), AssetStore::Normalize(path),
+                                                 static_cast<float>(info->LengthSeconds()));
+    }
+    cache.emplace(std::move(key), clip);
+    return clip;
+}
+
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
+
+}  // namespace engine
