@@ -83,10 +83,11 @@ TraceLine Trace::Event(std::string_view name) {
     b.clear();
     b += "{\"frame\":";
     AppendNumber(b, frame_);
+    // Times to the microsecond: frame sums of 1/60 would otherwise print as 3.1999999999999935.
     b += ",\"time\":";
-    AppendNumber(b, time_);
+    AppendNumber(b, std::round(time_ * 1e6) / 1e6);
     b += ",\"realtime\":";
-    AppendNumber(b, realtime_);
+    AppendNumber(b, std::round(realtime_ * 1e6) / 1e6);
     b += ",\"event\":";
     AppendJsonString(b, name);
     return TraceLine(true);
