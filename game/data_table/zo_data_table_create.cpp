@@ -31,7 +31,10 @@ std::string Quoted(std::string_view cell) {
     constexpr size_t kMax = 40;
     std::string shown(cell.substr(0, kMax));
     if (cell.size() > kMax) shown += "...";
-    return "\"" + shown + "\"";
+    std::string quoted(1, '"');
+    quoted += shown;
+    quoted += '"';
+    return quoted;
 }
 
 // Why a bare cell is not a value of its field's kind; empty when it is (or the type check is left
@@ -141,13 +144,18 @@ nlohmann::json ParseTableRow(const TableRow& row, const std::vector<engine::Fiel
         }
         const engine::FieldInfo& field = fields[i];
         if (i > 0) text += ",";
-        text += "\"" + std::string(field.name) + "\":";
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + string.
+        text += '"';
+        text += field.name;
+        text += "\":";
         if (field.textLike) {
             if (cell.find('"') != std::string::npos) {
                 throw TableImportError(recordType, row.line, column, std::string(field.name),
                                        "a quotation mark in a text cell: " + Quoted(cell));
             }
-            text += "\"" + cell + "\"";
+            text += '"';
+            text += cell;
+            text += '"';
         } else if (field.kind == engine::FieldKind::Optional && cell.empty()) {
             text += "null";
         } else {
