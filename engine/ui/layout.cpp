@@ -1,0 +1,156 @@
+#include "engine/ui/layout.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace engine {
+
+namespace {
+// Runs `f(rect, element)` for each child the list lays out.
+template <typename F>
+void ForEachLaidOut(const GameObject& parent, F&& f) {
+    for (GameObject* child : parent.children()) {
+        if (!child->activeSelf()) continue;
+        auto* rect = child->GetComponent<RectTransform>();
+        if (!rect) continue;
+        auto* element = child->GetComponent<LayoutElement>();
+        if (element && element->enabled() && element->ignoreLayout) continue;
+        f(*rect, element && element->enabled() ? element : nullptr);
+    }
+}
+
+float Preferred(const RectTransform& rect, const LayoutElement* e, bool vertical) {
+    float hint = e ? (vertical ? e->preferredHeight : e->preferredWidth) : -1;
+    if (hint >= 0) return hint;
+    Vector2 s = rect.size();
+    return vertical ? s.y : s.x;
+}
+
+float Minimum(const LayoutElement* e, bool vertical) {
+    float hint = e ? (vertical ? e->minHeight : e->minWidth) : -1;
+    return hint >= 0 ? hint : 0;
+}
+
+float AlignFactorX(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return 0.5f;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+float AlignFactorY(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            return 0.5f;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight:
+            return 1;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+float VerticalLayoutGroup::PreferredHeight() const {
+    float total = padding.top + padding.bottom;
+    int count = 0;
+    ForEachLaidOut(gameObject(), [&](const RectTransform& r, const LayoutElement* e) {
+        total += childControlHeight ? Preferred(r, e, true) : r.size().y;
+        ++count;
+    });
+    return total + spacing * static_cast<float>(std::max(0, count - 1));
+}
+
+float VerticalLayoutGroup::MinHeight() const {
+    float total = padding.top + padding.bottom;
+    int count = 0;
+    ForEachLaidOut(gameObject(), [&](const RectTransform& r, const LayoutElement* e) {
+        total += childControlHeight ? Minimum(e, true) : r.size().y;
+        ++count;
+    });
+    return total + spacing * static_cast<float>(std::max(0, count - 1));
+}
+
+float VerticalLayoutGroup::PreferredWidth() const {
+    float widest = 0;
+    ForEachLaidOut(gameObject(), [&](const RectTransform& r, const LayoutElement* e) {
+        widest = std::max(widest, childControlWidth ? Preferred(r, e, false) : r.size().x);
+    });
+    return widest + padding.left + padding.right;
+}
+
+float VerticalLayoutGroup::MinWidth() const {
+    float widest = 0;
+    ForEachLaidOut(gameObject(), [&](const RectTransform& r, const LayoutElement* e) {
+        widest = std::max(widest, childControlWidth ? Minimum(e, false) : r.size().x);
+    });
+    return widest + padding.left + padding.right;
+}
+
+void VerticalLayoutGroup::SetLayout() {
+    const auto* own = gameObject().GetComponent<RectTransform>();
+    if (!own) return;
+    Vector2 area = own->size();
+    float innerWidth = area.x - padding.left - padding.right;
+    float slack = std::max(0.0f, area.y - PreferredHeight());
+    float y = padding.top + slack * AlignFactorY(childAlignment);
+    ForEachLaidOut(gameObject(), [&](RectTransform& r, const LayoutElement* e) {
+        // Sizes are read before the anchors move, while they still mean what the author set.
+        Vector2 size = r.size();
+        float w = childControlWidth ? (childForceExpandWidth ? innerWidth : Preferred(r, e, false)) : size.x;
+        float h = childControlHeight ? Preferred(r, e, true) : size.y;
+        r.anchorMin = r.anchorMax = Vector2{0, 1};
+        r.sizeDelta = {w, h};
+        float x = padding.left + (innerWidth - w) * AlignFactorX(childAlignment);
+        r.anchoredPosition = {x + r.pivot.x * w, -(y + (1 - r.pivot.y) * h)};
+        y += h + spacing;
+    });
+}
+
+// The fitter on the same object, if any, is applied by this step too (it has none of its own).
+void VerticalLayoutGroup::LateUpdate() {
+    if (auto* rect = gameObject().GetComponent<RectTransform>())
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+}
+
+void ContentSizeFitter::SetLayout() {
+    auto* rect = gameObject().GetComponent<RectTransform>();
+    const auto* group = gameObject().GetComponent<VerticalLayoutGroup>();
+    if (!rect || !group || !group->enabled()) return;
+    if (horizontalFit != FitMode::Unconstrained) {
+        float w = horizontalFit == FitMode::PreferredSize ? group->PreferredWidth() : group->MinWidth();
+        rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, w);
+    }
+    if (verticalFit != FitMode::Unconstrained) {
+        float h = verticalFit == FitMode::PreferredSize ? group->PreferredHeight() : group->MinHeight();
+        rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, h);
+    }
+}
+
+void ContentSizeFitter::OnEnable() {
+    if (auto* rect = gameObject().GetComponent<RectTransform>())
+        LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
+    GameObject& object = rect.gameObject();
+    if (auto* fitter = object.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+        fitter->SetLayout();
+    if (auto* group = object.GetComponent<VerticalLayoutGroup>(); group && group->enabled())
+        group->SetLayout();
+}
+
+}  // namespace engine

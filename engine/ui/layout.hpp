@@ -1,0 +1,75 @@
+#pragma once
+// Automatic layout: a vertical list that stacks its children top to bottom, a fitter that sizes a
+// container to its content, and per-child size hints.
+//
+// The list lays out its children every frame after the updates (LateUpdate), so a change shows by
+// the next drawing. Enabling a fitter lays out its object at once, so switching it off and on
+// recomputes the size immediately; LayoutRebuilder does the same on demand.
+#include "engine/core/component.hpp"
+#include "engine/math/vector.hpp"
+#include "engine/ui/graphic.hpp"
+
+namespace engine {
+
+class RectTransform;
+
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Size hints of one child of a layout (a negative value means no hint).
+class LayoutElement : public Component {
+public:
+    bool ignoreLayout = false;
+    float minWidth = -1, minHeight = -1;
+    float preferredWidth = -1, preferredHeight = -1;
+};
+
+// Stacks the active children that have a RectTransform from the top, in sibling order.
+class VerticalLayoutGroup : public Component {
+public:
+    RectOffset padding;
+    float spacing = 0;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    // true: the list sets the child's width (height) to its preferred size; false: leaves it.
+    bool childControlWidth = true;
+    bool childControlHeight = true;
+    // With control: a child's width is the list's inner width instead of its preferred width.
+    bool childForceExpandWidth = true;
+
+    // A child's preferred size is its LayoutElement hint, else its current size; a minimum size is
+    // its hint, else 0. The list's own sizes add the padding, and the spacing between children.
+    float PreferredHeight() const;
+    float PreferredWidth() const;
+    float MinHeight() const;
+    float MinWidth() const;
+
+    // Places the children now in the container's current rectangle (canvas units).
+    void SetLayout();
+
+protected:
+    void LateUpdate() override;
+};
+
+// Sizes its own RectTransform to the VerticalLayoutGroup on the same object.
+class ContentSizeFitter : public Component {
+public:
+    enum class FitMode { Unconstrained, MinSize, PreferredSize };
+    FitMode horizontalFit = FitMode::Unconstrained;
+    FitMode verticalFit = FitMode::Unconstrained;
+
+    // Sets the size now on each fitted axis (nothing without a layout group on the object).
+    void SetLayout();
+
+protected:
+    void OnEnable() override;
+};
+
+class LayoutRebuilder {
+public:
+    // Sizes `rect`'s object by its fitter (if enabled) and then places its children by its layout
+    // group (if enabled), at once.
+    static void ForceRebuildLayoutImmediate(RectTransform& rect);
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/layout.hpp"
+#include "tests/engine/ui/ui_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+class LayoutTest : public UITest {
+protected:
+    GameObject* list = nullptr;
+    VerticalLayoutGroup* group = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+
+    void SetUp() override {
+        UITest::SetUp();
+        GameObject& canvas = MakeCanvas("Canvas");
+        list = &MakeRect("List", canvas, {0, 0}, {500, 0});
+        auto* rect = list->GetComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 1};
+        group = &list->AddComponent<VerticalLayoutGroup>();
+        group->padding = {10, 10, 20, 30};
+        group->spacing = 5;
+        group->childControlHeight = false;
+        fitter = &list->AddComponent<ContentSizeFitter>();
+        fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    }
+    GameObject& AddItem(float height) {
+        GameObject& item = MakeRect("Item", *list, {0, 0}, {100, height});
+        return item;
+    }
+    float ListHeight() const { return list->GetComponent<RectTransform>()->size().y; }
+};
+
+TEST_F(LayoutTest, ListStacksChildrenFromTheTopWithPaddingAndSpacing) {
+    GameObject& a = AddItem(100);
+    GameObject& b = AddItem(60);
+    GameObject& hidden = AddItem(500);
+    hidden.SetActive(false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(ListHeight(), 20 + 100 + 5 + 60 + 30);
+    Rect list = this->list->GetComponent<RectTransform>()->ScreenRect();
+    Rect ra = a.GetComponent<RectTransform>()->ScreenRect();
+    Rect rb = b.GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(ra.YMax(), list.YMax() - 20);
+    EXPECT_FLOAT_EQ(rb.YMax(), ra.y - 5);
+    // Width forced to the inner width, 10 in from each side.
+    EXPECT_FLOAT_EQ(ra.x, list.x + 10);
+    EXPECT_FLOAT_EQ(ra.width, 480);
+    EXPECT_FLOAT_EQ(rb.height, 60);
+}
+
+TEST_F(LayoutTest, SwitchingTheFitterOffAndOnRecomputesAtOnce) {
+    AddItem(100);
+    Frames(1);
+    float before = ListHeight();
+    AddItem(100);
+    AddItem(100);
+    // Nothing has run yet this frame: the list still has its old size.
+    EXPECT_FLOAT_EQ(ListHeight(), before);
+    fitter->SetEnabled(false);
+    fitter->SetEnabled(true);
+    EXPECT_FLOAT_EQ(ListHeight(), 20 + 3 * 100 + 2 * 5 + 30);
+    // And the children were placed with it.
+    Rect list = this->list->GetComponent<RectTransform>()->ScreenRect();
+    Rect last = this->list->GetChild(2)->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(last.y, list.y + 30);
+}
+
+TEST_F(LayoutTest, DisabledFitterLeavesTheSizeAlone) {
+    fitter->SetEnabled(false);
+    AddItem(100);
+    Frames(2);
+    EXPECT_FLOAT_EQ(ListHeight(), 0);
+}
+
+TEST_F(LayoutTest, LayoutElementHintsWinWhenTheListControlsHeights) {
+    group->childControlHeight = true;
+    AddItem(100).AddComponent<LayoutElement>().preferredHeight = 40;
+    AddItem(70);  // no hint: its own height
+    GameObject& ignored = AddItem(300);
+    ignored.AddComponent<LayoutElement>().ignoreLayout = true;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*list->GetComponent<RectTransform>());
+    EXPECT_FLOAT_EQ(ListHeight(), 20 + 40 + 5 + 70 + 30);
+    EXPECT_FLOAT_EQ(list->GetChild(0)->GetComponent<RectTransform>()->size().y, 40);
+}
+
+}  // namespace
+}  // namespace engine::testing
