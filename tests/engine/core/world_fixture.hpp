@@ -16,6 +16,13 @@ protected:
     }
     // Steps until `seconds` of real time have passed (rounded to whole frames).
     void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    // First root object with this name, or null.
+    GameObject* FindByName(std::string_view name) {
+        for (GameObject* root : world.RootObjects()) {
+            if (root->name() == name) return root;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace engine::testing
