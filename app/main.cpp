@@ -1,6 +1,8 @@
 // The volleytone binary: reads the options, builds the world and its content, and hands the
-// frame loop to a backend (a window, or headless with virtual time).
+// frame loop to a backend: a window when a display is present (and --headless is not given),
+// else headless with virtual time.
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,8 @@
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
 #include "engine/backends/headless/headless_backend.hpp"
+#include "engine/backends/headless/screenshot_command.hpp"
+#include "engine/backends/sdl/sdl_backend.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/screen.hpp"
@@ -32,6 +36,14 @@ engine::LocalDateTime LocalNow() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+bool DisplayPresent() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 int Run(const app::Options& options) {
     std::ofstream traceFile;
     if (options.trace) {
@@ -47,6 +59,7 @@ int Run(const app::Options& options) {
         }
     }
 
+    engine::RegisterScreenshotCommand();
     // Read the whole script before anything runs, so a bad line stops the run at once.
     std::optional<engine::Script> script;
     if (options.script) {
@@ -61,9 +74,20 @@ int Run(const app::Options& options) {
     engine::World world;
     world.clock().localStart = options.localTime ? *options.localTime : LocalNow();
     engine::Random::InitState(options.seed);
-    engine::Screen::SetDevice(
-        options.screenWidth, options.screenHeight,
-        {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
+
+    // The window comes before the first scene: its pixel size is the screen the app starts on.
+    std::unique_ptr<engine::SdlBackend> window;
+    if (!options.headless && DisplayPresent()) {
+        try {
+            window = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight);
+        } catch (const engine::SdlBackendError& e) {
+            engine::Log::Warning(std::string(e.what()) + "; running headless");
+        }
+    }
+    int screenWidth = window ? window->pixelWidth() : options.screenWidth;
+    int screenHeight = window ? window->pixelHeight() : options.screenHeight;
+    engine::Screen::SetDevice(screenWidth, screenHeight,
+                              {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
 
     engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
                                                           : options.assetRoot);
@@ -78,8 +102,30 @@ int Run(const app::Options& options) {
     content::RegisterScenes(world);
     world.LoadScene(content::kFirstScene);
 
-    std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>(std::move(script));
-    int code = backend->Run(world, stopRequested);
+    int code = 0;
+    if (window) {
+        // A script drives the window too, between its real-time frames.
+        std::optional<engine::ScriptRunner> runner;
+        if (script) {
+            runner.emplace(world, std::move(*script));
+            window->SetBeforeFrame([&] {
+                try {
+                    return runner->BeforeFrame();
+                } catch (const engine::ScriptError& e) {
+                    std::cerr << e.what() << "\n";
+                    engine::Log::Error(e.what());
+                    code = 2;
+                    return false;
+                }
+            });
+        }
+        int windowCode = window->Run(world, stopRequested);
+        code = code ? code : windowCode;
+        window.reset();
+    } else {
+        engine::HeadlessBackend headless(std::move(script));
+        code = headless.Run(world, stopRequested);
+    }
 
     engine::Prefs::Use(nullptr);
     engine::Trace::SetOutput(nullptr);

@@ -94,14 +94,18 @@ std::string Usage() {
            "  --trace FILE             write the trace as JSON lines to FILE ('-' for standard output)\n"
            "  --data-dir DIR           where stored data lives (default ~/.local/share/volleytone)\n"
            "  --asset-root DIR         where the built assets are\n"
-           "  --screen WxH             the device screen in pixels (default 1080x2340)\n"
+           "  --screen WxH             the headless device screen in pixels (default 1080x2340)\n"
            "  --window WxH             the desktop window size (default 540x1170)\n"
            "  --seed N                 seed of the random numbers (default 0)\n"
            "  --local-time YYYY-MM-DDTHH:MM   the local clock at start (default: now)\n"
            "  --help                   this text\n"
            "\n"
-           "In the window: the left mouse button is the finger; S shakes the phone, the arrow keys tilt "
-           "it.\n";
+           "In the window (whose pixel size is the screen):\n"
+           "  left mouse button        the finger (touch screens: the first finger)\n"
+           "  S                        shake the phone\n"
+           "  arrow keys               tilt the phone while held\n"
+           "  closing the window       quit\n"
+           "Scripts also run in the window; `screenshot FILE` writes a PNG of the frame.\n";
 }
 
 }  // namespace app

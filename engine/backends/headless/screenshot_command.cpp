@@ -1,0 +1,28 @@
+#include "engine/backends/headless/screenshot_command.hpp"
+
+#include <stdexcept>
+
+#include "engine/backends/headless/script.hpp"
+#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/trace/trace.hpp"
+
+namespace engine {
+
+void RegisterScreenshotCommand() {
+    Script::AddCommand("screenshot",
+                       {[](const ScriptLine& line) {
+                            if (line.args.size() != 1) {
+                                throw std::invalid_argument("'screenshot' takes one argument, a file");
+                            }
+                        },
+                        [](ScriptRunner& runner, const ScriptLine& line) {
+                            std::string error;
+                            if (!WriteScreenshot(runner.world(), line.args[0], &error)) {
+                                throw std::invalid_argument(error);
+                            }
+                            if (Trace::On()) Trace::Event("screenshot").Field("file", line.args[0]);
+                            return 0;
+                        }});
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/backends/sdl/offscreen_frame.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/backends/sdl/sdl_renderer.hpp"
+#include "engine/core/screen.hpp"
+
+namespace engine {
+
+OffscreenFrame::OffscreenFrame(int width, int height) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0) {
+        throw std::runtime_error("an offscreen frame of " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " pixels has no area");
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_)
+        throw std::runtime_error(std::string("cannot make an offscreen surface: ") + SDL_GetError());
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        std::string problem = SDL_GetError();
+        SDL_FreeSurface(surface_);
+        throw std::runtime_error("cannot make a software renderer: " + problem);
+    }
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, false);
+}
+
+OffscreenFrame::~OffscreenFrame() {
+    drawer_.reset();  // its textures belong to the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+
+void OffscreenFrame::Draw(World& world) {
+    drawer_->Draw(world);
+    SDL_RenderFlush(renderer_);
+}
+
+Pixel OffscreenFrame::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const auto* row =
+        static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
+    const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};  // RGBA32 is byte order R, G, B, A on every machine
+}
+
+bool OffscreenFrame::SavePng(const std::filesystem::path& file, std::string* error) const {
+    if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
+        if (error) *error = "cannot write " + file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+        if (error) *error = "cannot make the folder of " + file.string() + ": " + ec.message();
+        return false;
+    }
+    try {
+        OffscreenFrame frame(Screen::width(), Screen::height());
+        frame.Draw(world);
+        return frame.SavePng(file, error);
+    } catch (const std::runtime_error& e) {
+        if (error) *error = "cannot draw " + file.string() + ": " + e.what();
+        return false;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Drawing a world without a display: SDL's software renderer on a surface in memory. Screenshots,
+// tests and benchmarks draw through here; it needs no video driver.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/world.hpp"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlRenderer;
+
+// A colour as stored in a drawn frame, 0-255 per channel.
+struct Pixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Pixel&) const = default;
+};
+
+class OffscreenFrame {
+public:
+    // A frame of `width` × `height` pixels; throws std::runtime_error naming what SDL refused.
+    OffscreenFrame(int width, int height);
+    ~OffscreenFrame();
+    OffscreenFrame(const OffscreenFrame&) = delete;
+    OffscreenFrame& operator=(const OffscreenFrame&) = delete;
+
+    // Draws `world` (the current world) over the whole frame, scaled from the engine's screen size
+    // when the frame has another. Pictures and texts stay cached between calls.
+    void Draw(World& world);
+    // The pixel at (x, y), origin top left as in image files; transparent black outside.
+    Pixel At(int x, int y) const;
+    // Writes the frame as a PNG; false with `error` set (naming the file) when it cannot.
+    bool SavePng(const std::filesystem::path& file, std::string* error) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const SdlRenderer& renderer() const { return *drawer_; }
+
+private:
+    int width_, height_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> drawer_;
+};
+
+// Draws `world` once at the engine's screen size and writes it to `file` as a PNG (creating its
+// folder). False with `error` set, naming the file and the cause, when it cannot.
+bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string* error);
+
+}  // namespace engine

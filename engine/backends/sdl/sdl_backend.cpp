@@ -1,0 +1,209 @@
+#include "engine/backends/sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/sdl/sdl_audio_output.hpp"
+#include "engine/backends/sdl/sdl_renderer.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/input/input.hpp"
+
+namespace engine {
+
+namespace {
+
+// A 3 g jolt along x for one frame reads as a shake to any low-pass detector (as in scripts).
+constexpr Vector3 kShakeJolt{3, 0, -1};
+// How far (in g along x or y) an arrow key tilts the phone from lying flat.
+constexpr float kTiltG = 0.5f;
+
+}  // namespace
+
+SdlBackend::SdlBackend(int width, int height) {
+    // The app's own SIGINT/SIGTERM handlers raise the stop flag; SDL must not take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Touches arrive as touches; the mouse is not also reported as a touch.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw SdlBackendError(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    window_ = SDL_CreateWindow("Volleytone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string problem = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SdlBackendError("cannot open a " + std::to_string(width) + "x" + std::to_string(height) +
+                              " window: " + problem);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::string problem = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SdlBackendError("cannot make a renderer for the window: " + problem);
+    }
+    SDL_GetRendererOutputSize(renderer_, &pixelWidth_, &pixelHeight_);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    Log::Info("window " + std::to_string(pixelWidth_) + "x" + std::to_string(pixelHeight_) + " pixels, " +
+              (info.name ? info.name : "unknown") + " renderer" +
+              ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, true);
+    audio_ = std::make_unique<SdlAudioOutput>();
+    AudioOutput::Set(audio_.get());
+}
+
+SdlBackend::~SdlBackend() {
+    AudioOutput::Set(nullptr);
+    audio_.reset();
+    drawer_.reset();  // its textures belong to the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vector2 SdlBackend::ToScreen(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    return {x / static_cast<float>(w) * static_cast<float>(Screen::width()),
+            (1 - y / static_cast<float>(h)) * static_cast<float>(Screen::height())};
+}
+
+void SdlBackend::Press(Vector2 at) {
+    if (pressed_ || releaseNextFrame_) return;
+    pressed_ = true;
+    Input::PointerDown(at);
+}
+
+void SdlBackend::Release(Vector2 at) {
+    if (!pressed_) return;
+    pressed_ = false;
+    // A click shorter than a frame still shows the frame a press and the next one a release.
+    if (Input::GetMouseButtonDown()) {
+        releaseNextFrame_ = at;
+    } else {
+        Input::PointerUp(at);
+    }
+}
+
+void SdlBackend::UpdateTilt() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    float x = (keys[SDL_SCANCODE_RIGHT] ? kTiltG : 0) - (keys[SDL_SCANCODE_LEFT] ? kTiltG : 0);
+    float y = (keys[SDL_SCANCODE_UP] ? kTiltG : 0) - (keys[SDL_SCANCODE_DOWN] ? kTiltG : 0);
+    Vector3 tilt{x, y, -std::sqrt(std::max(0.0f, 1 - x * x - y * y))};
+    if (shakeFrame_) {
+        Input::SetAcceleration(kShakeJolt);
+        shakeFrame_ = false;
+        tilt_ = kShakeJolt;  // so the next frame puts the tilt back
+    } else if (!(tilt == tilt_)) {
+        Input::SetAcceleration(tilt);
+        tilt_ = tilt;
+    }
+}
+
+bool SdlBackend::PollEvents(World& world) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.ReportFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.ReportFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    SDL_GetRendererOutputSize(renderer_, &w, &h);
+                    if (w > 0 && h > 0 && (w != pixelWidth_ || h != pixelHeight_)) {
+                        pixelWidth_ = w;
+                        pixelHeight_ = h;
+                        Screen::SetDevice(w, h, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+                    }
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Press(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !finger_) {
+                    Release(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (pressed_ && !finger_ && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Input::PointerMove(
+                        ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+                if (!finger_ && !pressed_) {
+                    finger_ = static_cast<long long>(e.tfinger.fingerId);
+                    Press({e.tfinger.x * static_cast<float>(Screen::width()),
+                           (1 - e.tfinger.y) * static_cast<float>(Screen::height())});
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (finger_ && *finger_ == static_cast<long long>(e.tfinger.fingerId)) {
+                    Input::PointerMove({e.tfinger.x * static_cast<float>(Screen::width()),
+                                        (1 - e.tfinger.y) * static_cast<float>(Screen::height())});
+                }
+                break;
+            case SDL_FINGERUP:
+                if (finger_ && *finger_ == static_cast<long long>(e.tfinger.fingerId)) {
+                    finger_.reset();
+                    Release({e.tfinger.x * static_cast<float>(Screen::width()),
+                             (1 - e.tfinger.y) * static_cast<float>(Screen::height())});
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_S && !e.key.repeat) shakeFrame_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!stop.load() && !world.quitRequested()) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        Input::BeginFrame();
+        if (releaseNextFrame_) {
+            Input::PointerUp(*releaseNextFrame_);
+            releaseNextFrame_.reset();
+        }
+        if (!PollEvents(world)) break;
+        UpdateTilt();
+        if (beforeFrame_ && !beforeFrame_()) break;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        world.Step(static_cast<double>(now - last) / frequency);
+        last = now;
+        audio_->Update();
+        drawer_->Draw(world);
+        SDL_RenderPresent(renderer_);
+
+        // Vsync paces to the display; a lower target frame rate waits out the rest of its frame.
+        int fps = Application::targetFrameRate();
+        if (fps > 0) {
+            double due = static_cast<double>(frameStart) + frequency / fps;
+            double left = (due - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
+            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+        }
+    }
+    world.Quit();
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The desktop backend: a resizable portrait window whose pixel size is the screen the app sees,
+// drawn every frame (vsync, paced to the app's target frame rate), sound through SDL2_mixer, and
+// the mouse as the finger. Frames last what they really last (SDL's performance counter).
+//
+// Input: the left mouse button (or the first finger of a touch screen) is the primary pointer;
+// S shakes the phone for a frame; the arrow keys tilt it while held.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/backends/backend.hpp"
+#include "engine/math/vector.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlAudioOutput;
+class SdlRenderer;
+
+// The window or its renderer could not be made.
+class SdlBackendError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SdlBackend : public Backend {
+public:
+    // Opens a window of `width` × `height` (points; a HiDPI display gives more pixels) and its
+    // renderer, and the sound device (silent without one). Throws SdlBackendError naming what SDL
+    // refused. Make it after the world and before the first scene, and report pixelWidth() ×
+    // pixelHeight() to Screen::SetDevice.
+    SdlBackend(int width, int height);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+
+    // Called before each frame, after the window's events; returning false ends the run (a
+    // script that is over).
+    void SetBeforeFrame(std::function<bool()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
+
+    int Run(World& world, const std::atomic<bool>& stop) override;
+
+private:
+    // Handles the window's pending events; false once the window was closed.
+    bool PollEvents(World& world);
+    // Window points to the engine's screen pixels (origin bottom left).
+    Vector2 ToScreen(float x, float y) const;
+    void Press(Vector2 at);
+    void Release(Vector2 at);
+    void UpdateTilt();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> drawer_;
+    std::unique_ptr<SdlAudioOutput> audio_;
+    std::function<bool()> beforeFrame_;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    bool pressed_ = false;
+    std::optional<Vector2> releaseNextFrame_;  // a release in the same frame as its press
+    std::optional<long long> finger_;          // the touch that acts as the primary pointer
+    bool shakeFrame_ = false;
+    Vector3 tilt_{0, 0, -1};
+};
+
+}  // namespace engine

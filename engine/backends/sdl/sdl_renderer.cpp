@@ -1,0 +1,303 @@
+#include "engine/backends/sdl/sdl_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/particle_burst.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace engine {
+
+namespace {
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+int Pixels(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+bool Overlaps(const SDL_FRect& r, int width, int height) {
+    return r.w > 0 && r.h > 0 && r.x < width && r.y < height && r.x + r.w > 0 && r.y + r.h > 0;
+}
+
+bool Overlaps(const SDL_FRect& r, const SDL_Rect& clip) {
+    return r.x < clip.x + clip.w && r.y < clip.y + clip.h && r.x + r.w > clip.x && r.y + r.h > clip.y;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady)
+    : renderer_(renderer), pictures_(renderer, steady), texts_(renderer) {}
+
+SDL_FRect SdlRenderer::ToOutput(const Rect& screen) const {
+    float h = static_cast<float>(Screen::height());
+    return {screen.x * scaleX_, (h - screen.YMax()) * scaleY_, screen.width * scaleX_,
+            screen.height * scaleY_};
+}
+
+void SdlRenderer::Tint(SDL_Texture* texture, const Color& color, float alpha) {
+    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, Channel(alpha));
+}
+
+void SdlRenderer::Draw(World& world) {
+    stats_ = {};
+    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+    int screenW = Screen::width(), screenH = Screen::height();
+    scaleX_ = screenW > 0 ? static_cast<float>(outputWidth_) / static_cast<float>(screenW) : 1.0f;
+    scaleY_ = screenH > 0 ? static_cast<float>(outputHeight_) / static_cast<float>(screenH) : 1.0f;
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Camera* camera = Camera::main();
+    Color clear = camera ? camera->backgroundColor : Color::Black();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    DrawSprites(world);
+
+    std::vector<Canvas*> canvases;
+    Canvas::RootCanvases(canvases);
+    for (Canvas* canvas : canvases) DrawCanvasTree(canvas->gameObject(), {});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    pictures_.EndFrame();
+    texts_.EndFrame();
+    stats_.rasters = pictures_.rasterCount();
+}
+
+void SdlRenderer::DrawSprites(World& world) {
+    Camera* camera = Camera::main();
+    if (!camera || camera->orthographicSize <= 0) return;
+    spriteItems_.clear();
+    size_t sequence = 0;
+    auto collect = [&](auto& self, const GameObject& object) -> void {
+        if (!object.activeInHierarchy()) return;
+        const SpriteRenderer* own = object.GetComponent<SpriteRenderer>();
+        for (const auto& component : object.components()) {
+            if (!component->isActiveAndEnabled()) continue;
+            if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
+                if (!sprite->sprite.IsNone())
+                    spriteItems_.push_back({sprite->sortingOrder, sequence++, sprite});
+            } else if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) {
+                // A burst draws at the order of the sprite on its object, if any.
+                if (burst->isPlaying())
+                    spriteItems_.push_back({own ? own->sortingOrder : 0, sequence++, burst});
+            }
+        }
+        for (const GameObject* child : object.children()) self(self, *child);
+    };
+    for (const GameObject* root : world.RootObjects()) collect(collect, *root);
+    std::sort(spriteItems_.begin(), spriteItems_.end(), [](const SpriteItem& a, const SpriteItem& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+
+    float pixelsPerUnit = static_cast<float>(Screen::height()) / (2 * camera->orthographicSize);
+    float cameraAngle = camera->gameObject().eulerAngles().z;
+    float screenH = static_cast<float>(Screen::height());
+    // Draws a picture (or a plain square without one) centred on `world`, `size` world units,
+    // turned `degrees` anticlockwise.
+    auto put = [&](const std::string& path, Vector3 world, float widthUnits, float heightUnits, float degrees,
+                   SDL_RendererFlip flip, const Color& color) {
+        Vector3 at = camera->WorldToScreenPoint(world);
+        float w = widthUnits * pixelsPerUnit * scaleX_, h = heightUnits * pixelsPerUnit * scaleY_;
+        SDL_FRect dst{at.x * scaleX_ - w / 2, (screenH - at.y) * scaleY_ - h / 2, w, h};
+        float reach = std::max(w, h);  // a turned picture stays within its diagonal's square
+        SDL_FRect bounds{dst.x - reach / 2, dst.y - reach / 2, w + reach, h + reach};
+        if (!Overlaps(bounds, outputWidth_, outputHeight_)) return;
+        ++stats_.sprites;
+        if (path.empty()) {
+            SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b),
+                                   Channel(color.a));
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        SDL_Texture* texture = pictures_.Get(path, Pixels(w), Pixels(h));
+        if (!texture) return;
+        Tint(texture, color, color.a);
+        // SDL turns clockwise on a screen whose y points down; the world turns anticlockwise.
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -(degrees - cameraAngle), nullptr, flip);
+    };
+
+    for (const SpriteItem& item : spriteItems_) {
+        const GameObject& object = item.component->gameObject();
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(item.component)) {
+            int pw = 0, ph = 0;
+            if (!pictures_.NaturalSize(sprite->sprite.Path(), pw, ph) || sprite->pixelsPerUnit <= 0) continue;
+            Vector3 scale = object.lossyScale();
+            int flip = SDL_FLIP_NONE;
+            if (sprite->flipX != (scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+            if (sprite->flipY != (scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
+            put(sprite->sprite.Path(), object.position(), pw / sprite->pixelsPerUnit * std::fabs(scale.x),
+                ph / sprite->pixelsPerUnit * std::fabs(scale.y), object.eulerAngles().z,
+                static_cast<SDL_RendererFlip>(flip), sprite->color);
+        } else if (auto* burst = dynamic_cast<const ParticleBurst*>(item.component)) {
+            const std::string& path = burst->sprite.Path();
+            float aspect = 1;
+            int pw = 0, ph = 0;
+            if (!path.empty()) {
+                if (!pictures_.NaturalSize(path, pw, ph)) continue;
+                aspect = static_cast<float>(ph) / static_cast<float>(pw);
+            }
+            for (const ParticleBurst::Particle& p : burst->particles()) {
+                put(path, p.position, p.size, p.size * aspect, p.rotation, SDL_FLIP_NONE, burst->ColorOf(p));
+            }
+        }
+    }
+}
+
+void SdlRenderer::DrawCanvasTree(const GameObject& object, Clip clip) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+        if (auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
+            if (graphic->isActiveAndEnabled()) DrawGraphic(*graphic, clip);
+        }
+    }
+    // A rectangle mask clips everything below its object to its rectangle.
+    const RectMask* mask = object.GetComponent<RectMask>();
+    const RectTransform* maskRect = object.GetComponent<RectTransform>();
+    if (mask && mask->isActiveAndEnabled() && maskRect) {
+        SDL_FRect r = ToOutput(maskRect->ScreenRect());
+        SDL_Rect pixels{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), 0, 0};
+        pixels.w = std::max(0, static_cast<int>(std::ceil(r.x + r.w)) - pixels.x);
+        pixels.h = std::max(0, static_cast<int>(std::ceil(r.y + r.h)) - pixels.y);
+        if (clip.on) {
+            SDL_Rect inside{};
+            if (!SDL_IntersectRect(&clip.rect, &pixels, &inside)) inside = {0, 0, 0, 0};
+            pixels = inside;
+        }
+        clip = {true, pixels};
+        if (pixels.w <= 0 || pixels.h <= 0) return;  // nothing below can show
+    }
+    for (const GameObject* child : object.children()) DrawCanvasTree(*child, clip);
+}
+
+void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
+    const RectTransform* rt = graphic.rectTransform();
+    if (!rt) return;
+    float alpha = graphic.EffectiveAlpha();
+    if (alpha <= 0) return;
+    SDL_FRect rect = ToOutput(rt->ScreenRect());
+    auto* text = dynamic_cast<const Text*>(&graphic);
+    // Text may spill out of its rectangle, so only pictures are culled by theirs.
+    if (!text && !Overlaps(rect, outputWidth_, outputHeight_)) return;
+    if (!text && clip.on && !Overlaps(rect, clip.rect)) return;
+    SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr);
+    ++stats_.graphics;
+    if (auto* image = dynamic_cast<const Image*>(&graphic)) {
+        DrawImage(*image, rect, alpha);
+    } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+        DrawRawImage(*raw, rect, alpha);
+    } else if (text) {
+        DrawText(*text, rect, alpha);
+    } else {
+        --stats_.graphics;
+    }
+}
+
+void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alpha) {
+    const Color& c = image.color;
+    if (image.sprite.empty()) {
+        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha));
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    SDL_FRect dst = rect;
+    if (image.preserveAspect) {
+        int pw = 0, ph = 0;
+        if (!pictures_.NaturalSize(image.sprite, pw, ph)) return;
+        float fit = std::min(rect.w / static_cast<float>(pw), rect.h / static_cast<float>(ph));
+        dst.w = pw * fit;
+        dst.h = ph * fit;
+        dst.x = rect.x + (rect.w - dst.w) / 2;
+        dst.y = rect.y + (rect.h - dst.h) / 2;
+    }
+    SDL_Texture* texture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h));
+    if (!texture) return;
+    Tint(texture, c, alpha);
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+}
+
+void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
+    const Color& c = image.color;
+    if (image.texture.empty()) {
+        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha));
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    const Rect& uv = image.uvRect;
+    if (uv.width <= 0 || uv.height <= 0) return;
+    SDL_Texture* texture =
+        pictures_.Get(image.texture, Pixels(rect.w / uv.width), Pixels(rect.h / uv.height));
+    if (!texture) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // The part of the texture shown, in texture pixels (uv has its origin bottom left); a part
+    // reaching past the texture shows what lies inside it.
+    float x0 = std::clamp(uv.x, 0.0f, 1.0f), x1 = std::clamp(uv.XMax(), 0.0f, 1.0f);
+    float y0 = std::clamp(uv.y, 0.0f, 1.0f), y1 = std::clamp(uv.YMax(), 0.0f, 1.0f);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect src{Pixels(x0 * tw), Pixels((1 - y1) * th), std::max(1, Pixels((x1 - x0) * tw)),
+                 std::max(1, Pixels((y1 - y0) * th))};
+    SDL_FRect dst{rect.x + (x0 - uv.x) / uv.width * rect.w, rect.y + (uv.YMax() - y1) / uv.height * rect.h,
+                  (x1 - x0) / uv.width * rect.w, (y1 - y0) / uv.height * rect.h};
+    Tint(texture, c, alpha);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
+void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha) {
+    const RectTransform* rt = text.rectTransform();
+    int pixelSize = Pixels(static_cast<float>(text.fontSize) * rt->ScreenScale().y * scaleY_);
+    int column = 0, row = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    switch (text.alignment) {
+        case TextAnchor::UpperLeft:
+            column = 0, row = 0;
+            break;
+        case TextAnchor::UpperCenter:
+            column = 1, row = 0;
+            break;
+        case TextAnchor::UpperRight:
+            column = 2, row = 0;
+            break;
+        case TextAnchor::MiddleLeft:
+            column = 0, row = 1;
+            break;
+        case TextAnchor::MiddleCenter:
+            column = 1, row = 1;
+            break;
+        case TextAnchor::MiddleRight:
+            column = 2, row = 1;
+            break;
+        case TextAnchor::LowerLeft:
+            column = 0, row = 2;
+            break;
+        case TextAnchor::LowerCenter:
+            column = 1, row = 2;
+            break;
+        case TextAnchor::LowerRight:
+            column = 2, row = 2;
+            break;
+    }
+    auto align = column == 0   ? TextCache::Align::Left
+                 : column == 1 ? TextCache::Align::Center
+                               : TextCache::Align::Right;
+    TextCache::Rendered r = texts_.Get(text.font, pixelSize, text.text, std::max(0, Pixels(rect.w)), align);
+    if (!r.texture) return;
+    float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    SDL_FRect dst{rect.x + (rect.w - w) * static_cast<float>(column) / 2,
+                  rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
+    Tint(r.texture, text.color, alpha);
+    SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+}
+
+}  // namespace engine

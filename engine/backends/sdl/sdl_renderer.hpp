@@ -1,0 +1,78 @@
+#pragma once
+// Draws a world onto an SDL renderer (a window's, or a software one on an offscreen surface):
+//   1. the main camera's clear colour (black without a camera);
+//   2. sprite renderers and particle bursts through the orthographic main camera, by sorting
+//      order, ties in hierarchy order (roots in creation order, then sibling order);
+//   3. the interface: root canvases back to front, each walked depth first in sibling order,
+//      drawing images, raw images and text with their tint and group opacity, clipped by the
+//      rectangle masks above them.
+// Positions are the engine's screen pixels (origin bottom left), scaled to the renderer's output
+// when that has another size.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/backends/sdl/picture_cache.hpp"
+#include "engine/backends/sdl/text_cache.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/color.hpp"
+#include "engine/math/rect.hpp"
+
+namespace engine {
+
+class Graphic;
+class Image;
+class RawImage;
+class Text;
+
+class SdlRenderer {
+public:
+    // `renderer` is not owned and must outlive this. `steady`: see PictureCache (true for a
+    // window drawn every frame, false for one-off drawings).
+    SdlRenderer(SDL_Renderer* renderer, bool steady);
+
+    // Draws one frame of `world` (which must be the current world) over the whole output. Does
+    // not present it.
+    void Draw(World& world);
+
+    // What the last Draw drew, for tests and benchmarks.
+    struct Stats {
+        int sprites = 0;      // sprite pictures and particles
+        int graphics = 0;     // interface images, raw images and texts
+        int64_t rasters = 0;  // pictures rasterised since the renderer was made
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Clip {
+        bool on = false;
+        SDL_Rect rect{};
+    };
+
+    void DrawSprites(World& world);
+    void DrawCanvasTree(const GameObject& object, Clip clip);
+    void DrawGraphic(const Graphic& graphic, const Clip& clip);
+    void DrawImage(const Image& image, const SDL_FRect& rect, float alpha);
+    void DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha);
+    void DrawText(const Text& text, const SDL_FRect& rect, float alpha);
+    // An engine screen rectangle (origin bottom left) as output pixels (origin top left).
+    SDL_FRect ToOutput(const Rect& screen) const;
+    void Tint(SDL_Texture* texture, const Color& color, float alpha);
+
+    SDL_Renderer* renderer_;
+    PictureCache pictures_;
+    TextCache texts_;
+    float scaleX_ = 1, scaleY_ = 1;  // output pixels per screen pixel
+    int outputWidth_ = 0, outputHeight_ = 0;
+    Stats stats_;
+
+    struct SpriteItem {
+        int order;
+        size_t sequence;
+        const Component* component;
+    };
+    std::vector<SpriteItem> spriteItems_;
+};
+
+}  // namespace engine

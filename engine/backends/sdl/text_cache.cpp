@@ -1,0 +1,120 @@
+#include "engine/backends/sdl/text_cache.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/assets/asset_store.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+namespace {
+
+// Frames a rendered text may go unused before it is freed (counters change every frame).
+constexpr int64_t kTextIdleFrames = 120;
+constexpr int kMaxPixelSize = 1000;
+
+bool MentionsBold(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("bold") != std::string::npos;
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    // TTF_Init counts its callers, so every cache may init and quit.
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) Log::Error(std::string("text drawing is off: cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.rendered.texture);
+    for (auto& [key, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
+    if (ttfReady_) TTF_Quit();
+}
+
+std::string TextCache::FontFile(std::string_view font) {
+    if (font.empty()) return kRegularFont;
+    auto it = fontFiles_.find(std::string(font));
+    if (it != fontFiles_.end()) return it->second;
+    std::string file;
+    try {
+        std::filesystem::path resolved = AssetStore::Resolve(font);
+        if (std::filesystem::is_regular_file(resolved)) file = resolved.string();
+    } catch (const AssetPathError&) {
+    }
+    if (file.empty()) {
+        file = MentionsBold(font) ? kBoldFont : kRegularFont;
+        if (!MentionsBold(font)) {
+            Log::Warning("font \"" + std::string(font) + "\" is not an asset; drawing with " + file);
+        }
+    }
+    fontFiles_[std::string(font)] = file;
+    return file;
+}
+
+TTF_Font* TextCache::Font(std::string_view font, int pixelSize) {
+    std::string file = FontFile(font);
+    auto key = std::make_pair(file, pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!opened) {
+        // Reported once per face: later sizes of a missing file fail quietly.
+        bool reported = std::any_of(fonts_.begin(), fonts_.end(),
+                                    [&](const auto& entry) { return entry.first.first == file; });
+        if (!reported) Log::Error("font " + file + ": cannot open: " + TTF_GetError());
+    }
+    fonts_[key] = opened;
+    return opened;
+}
+
+TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::string_view text, int wrapWidth,
+                                   Align align) {
+    if (!ttfReady_ || text.empty() || pixelSize <= 0) return {};
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    wrapWidth = std::max(wrapWidth, 0);
+    std::string key = std::string(font) + '\x1f' + std::to_string(pixelSize) + '\x1f' +
+                      std::to_string(wrapWidth) + '\x1f' + std::to_string(static_cast<int>(align)) + '\x1f' +
+                      std::string(text);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.rendered;
+    }
+    Entry& entry = texts_[key];
+    entry.lastUsed = frame_;
+    TTF_Font* face = Font(font, pixelSize);
+    if (!face) return {};
+    TTF_SetFontWrappedAlign(face, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == Align::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                           : TTF_WRAPPED_ALIGN_RIGHT);
+    std::string owned(text);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, owned.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrapWidth));
+    if (!surface) return {};
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.rendered = {texture, surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return entry.rendered;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;
+    std::erase_if(texts_, [&](auto& item) {
+        if (frame_ - item.second.lastUsed <= kTextIdleFrames) return false;
+        SDL_DestroyTexture(item.second.rendered.texture);
+        return true;
+    });
+}
+
+}  // namespace engine
