@@ -1,10 +1,11 @@
 #include "content/content.hpp"
 
 #include "content/scenes/scenes.hpp"
+#include "content/weapons/weapon_templates.hpp"
 
 namespace content {
 
-void RegisterTemplates() {}
+void RegisterTemplates() { RegisterWeaponTemplates(); }
 
 void RegisterScenes(engine::World& world) {
     world.RegisterScene(kFirstScene, BuildBootScene);

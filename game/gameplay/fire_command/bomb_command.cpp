@@ -1,0 +1,39 @@
+#include "game/gameplay/fire_command/bomb_command.hpp"
+
+#include "game/design_pattern/observer.hpp"
+#include "game/gameplay/weapon_topics.hpp"
+#include "game/manager/game_mgr.hpp"
+#include "game/manager/game_setting_mgr.hpp"
+#include "game/utilities/vibration.hpp"
+
+namespace Varnexa {
+
+void BombCommand::Execute(int& bulletNumber) {
+    bool infinity = GameSettingMgr::_Infinity();
+    if (bulletNumber <= 0 && !infinity) return;
+    float now = Now();
+    if (_timeBomb >= 0 && now < _timeBomb + _timeBetweenBomb) return;
+    if (!infinity) {
+        if (auto* bus = Base::DesignPattern::Observer::Instance()) bus->Notify(WeaponTopics::OnFire);
+        bulletNumber -= 1;
+    }
+    PublishFlash();
+    _timeBomb = now;
+    SpawnEffect(_muzzlePrefab, _pointMuzzle);
+    KickCamera();
+    PlayOnce(_audioSource, _audio);
+    // The setting is read when the pulse is due, not at the blast.
+    if (GameMgr* mgr = GameMgr::Instance()) {
+        mgr->OnDelayActionWithAsync(_timeWaitVibrateBomb, [] {
+            if (GameSettingMgr::_Vibrate()) HapticPulse();
+        });
+    }
+}
+
+void BombCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
+                        engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject>) {
+    _audioSource = audioSource;
+    _audio = std::move(audioClip);
+}
+
+}  // namespace Varnexa

@@ -1,0 +1,33 @@
+#include "game/gameplay/fire_command/fire_auto_command.hpp"
+
+#include "game/manager/game_setting_mgr.hpp"
+
+namespace Varnexa {
+
+void FireAutoCommand::Execute(int& bulletNumber) {
+    bool infinity = GameSettingMgr::_Infinity();
+    if (bulletNumber <= 0 && !infinity) return;
+    float now = Now();
+    if (_timeFire >= 0 && now < _timeFire + _timeBetweenFire) return;
+    if (!infinity) bulletNumber -= 1;
+    _timeFire = now;
+    if (GameSettingMgr::_Effect()) SpawnEffect(_muzzlePrefab, _pointMuzzle);
+    EjectCasing(_SocketEjection, prefabProjectile);
+    PublishFire();
+    PublishFlash();
+    KickCamera();
+    PlayOnce(_audioSource, _audio);
+    PulseIfVibrate();
+}
+
+void FireAutoCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
+                            engine::Ref<engine::GameObject> socket, engine::Ref<engine::GameObject> bullet) {
+    _audioSource = audioSource;
+    _audio = std::move(audioClip);
+    if (socket) {
+        _SocketEjection = socket;
+        prefabProjectile = bullet;
+    }
+}
+
+}  // namespace Varnexa

@@ -1,0 +1,12 @@
+#pragma once
+#include "game/design_pattern/observer.hpp"
+
+namespace Varnexa {
+
+// A payload for the shot topics. Declared for them; shots currently publish no payload.
+class FireParam : public Base::DesignPattern::ObserverParam {
+public:
+    int number = 0;
+};
+
+}  // namespace Varnexa
