@@ -9,6 +9,9 @@ void BuildBootScene(engine::World& world) {
     engine::GameObject& observer = world.CreateObject("Observer");
     observer.AddComponent<Varnexa::Base::DesignPattern::Observer>();
 
+    // The screens and their managers, before GameMgr: its start-up switches to the first view.
+    BuildScreens(world);
+
     engine::GameObject& root = world.CreateObject("GameMgr");
     root.AddComponent<Varnexa::GameMgr>();
 }

@@ -1,13 +1,26 @@
 #include "game/manager/game_mgr.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
+#include "game/ads/ad_mgr.hpp"
+#include "game/utilities/loading_scene_mgr.hpp"
+#include "game/view/base/view_mgr.hpp"
 
 namespace Varnexa {
+
+namespace {
+// A manager start-up needs; its absence is a fault of the first scene and stops start-up there.
+template <typename T>
+T& Required(T* manager, const char* name) {
+    if (!manager) throw std::runtime_error(std::string("GameMgr start-up: no ") + name + " in the loaded scenes");
+    return *manager;
+}
+}  // namespace
 
 // Start-up, in order. Each stage of the app adds itself here and nowhere else:
 //   1. register as the persistent root            (PersistentSingleton)
@@ -25,6 +38,8 @@ void GameMgr::Awake() {
     if (isDuplicate) return;
     SetResolution();
     // 3. Initialise (stages are added by the subsystems as they are built).
+    Required(ViewMgr::Instance(), "ViewMgr").OnInit();
+    Required(AdMgr::Instance(), "AdMgr").OnInit(nullptr);
     engine::Application::SetTargetFrameRate(60);
 }
 
@@ -38,9 +53,15 @@ void GameMgr::SetResolution() {
     }
 }
 
-void GameMgr::OnConfigLoaded() {}
+void GameMgr::OnConfigLoaded() {
+    LoadingSceneMgr& loading = Required(LoadingSceneMgr::Instance(), "LoadingSceneMgr");
+    engine::Ref<GameMgr> self(this);
+    loading.StartCoroutine(loading.LoadSceneByNameProgress("1.Main", 4.5f, [self] {
+        if (GameMgr* game = self.Get()) game->OnMainSceneLoaded();
+    }));
+}
 
-void GameMgr::OnMainSceneLoaded() {}
+void GameMgr::OnMainSceneLoaded() { Required(ViewMgr::Instance(), "ViewMgr").SwitchView(ViewIndex::StartView); }
 
 void GameMgr::OnApplicationFocus(bool focus) {
     if (!focus) {
@@ -49,7 +70,8 @@ void GameMgr::OnApplicationFocus(bool focus) {
     }
     if (isForcus) return;
     isForcus = true;
-    // Coming back to the app offers an app-open ad (the ad manager's stage adds the call here).
+    // Coming back to the app offers an app-open ad.
+    Required(AdMgr::Instance(), "AdMgr").ShowAdIfReady(nullptr);
 }
 
 void GameMgr::OnApplicationQuit() {
