@@ -59,12 +59,12 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
     source.naturalWidth = surface->w;
     source.naturalHeight = surface->h;
     ++rasterCount_;
-    SDL_Texture* texture = ToTexture(surface);
+    SDL_Texture* texture = ToTexture(surface);  // frees the surface
     if (!texture) {
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return source;
     }
-    source.rasters.push_back({surface->w, surface->h, texture, frame_});
+    source.rasters.push_back({source.naturalWidth, source.naturalHeight, texture, frame_});
     return source;
 }
 

@@ -53,6 +53,7 @@ private:
 
     Source& Find(std::string_view path);
     SDL_Texture* Rasterise(Source& source, int width, int height);
+    // A texture of `surface` (which it frees), or null.
     SDL_Texture* ToTexture(SDL_Surface* surface);
     void Fail(Source& source, std::string_view path, const std::string& problem);
 

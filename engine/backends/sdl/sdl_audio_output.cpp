@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/audio_listener.hpp"
@@ -52,8 +53,11 @@ Mix_Chunk* SdlAudioOutput::Chunk(const AudioClip& clip) {
     Mix_Chunk* chunk = nullptr;
     try {
         std::string file = AssetStore::Resolve(clip.path()).string();
-        chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) Log::Error("sound \"" + clip.path() + "\": cannot load " + file + ": " + Mix_GetError());
+        if (!std::filesystem::is_regular_file(file)) {
+            Log::Error("sound \"" + clip.path() + "\": no file " + file);
+        } else if (chunk = Mix_LoadWAV(file.c_str()); !chunk) {
+            Log::Error("sound \"" + clip.path() + "\": cannot load " + file + ": " + Mix_GetError());
+        }
     } catch (const AssetPathError& e) {
         Log::Error("sound \"" + clip.path() + "\": " + e.what());
     }

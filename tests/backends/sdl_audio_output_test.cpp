@@ -1,0 +1,86 @@
+// Sound through SDL2_mixer (on SDL's dummy audio driver in tests): one-shots mix over each other,
+// a source's own clip stops alone, the master volume reaches the mix.
+#include "engine/backends/sdl/sdl_audio_output.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/assets/asset_store.hpp"
+#include "engine/audio/audio_listener.hpp"
+#include "engine/audio/wav_file.hpp"
+
+namespace engine {
+namespace {
+
+class SdlAudioOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vt-audio-XXXXXX").string();
+        assets_ = mkdtemp(pattern.data());
+        previousRoot_ = AssetStore::Root();
+        AssetStore::SetRoot(assets_);
+        std::vector<int16_t> tone(48000);  // one second, long enough to still sound when counted
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
+        ASSERT_TRUE(WriteWav(assets_ / "tone.wav", tone, 48000, nullptr));
+    }
+    void TearDown() override {
+        AudioListener::SetVolume(1);
+        AssetStore::SetRoot(previousRoot_);
+        std::error_code ec;
+        std::filesystem::remove_all(assets_, ec);
+    }
+
+    static AudioPlay PlayOf(const AudioClip& clip, SlotId source, bool oneShot) {
+        return AudioPlay{clip, source, 1.0f, oneShot, false, Vector3{}};
+    }
+
+    AudioClip tone_{"tone", "tone.wav", 1.0f};
+    std::filesystem::path assets_, previousRoot_;
+};
+
+TEST_F(SdlAudioOutputTest, OneShotsSoundTogetherAndTheOldestMakesRoom) {
+    SdlAudioOutput out;
+    if (!out.open()) GTEST_SKIP() << "no audio driver";
+    for (int i = 0; i < 20; ++i) out.Play(PlayOf(tone_, {1, 1}, true));
+    EXPECT_EQ(out.PlayingCount(), 20);
+    for (int i = 0; i < 30; ++i) out.Play(PlayOf(tone_, {1, 1}, true));
+    EXPECT_EQ(out.PlayingCount(), SdlAudioOutput::kChannels) << "a full mix still takes new shots";
+}
+
+TEST_F(SdlAudioOutputTest, StopEndsOnlyTheSourcesOwnClip) {
+    SdlAudioOutput out;
+    if (!out.open()) GTEST_SKIP() << "no audio driver";
+    SlotId gun{3, 1}, other{4, 1};
+    out.Play(PlayOf(tone_, gun, true));
+    out.Play(PlayOf(tone_, gun, false));
+    out.Play(PlayOf(tone_, other, false));
+    out.Play(PlayOf(tone_, gun, false));  // replaces the gun's own clip
+    EXPECT_EQ(out.PlayingCount(), 3);
+    out.Stop(gun);
+    EXPECT_EQ(out.PlayingCount(), 2) << "the one-shot and the other source play on";
+}
+
+TEST_F(SdlAudioOutputTest, MasterVolumeReachesTheMix) {
+    SdlAudioOutput out;
+    if (!out.open()) GTEST_SKIP() << "no audio driver";
+    for (float volume : {0.5f, 0.0f, 1.0f}) {
+        AudioListener::SetVolume(volume);
+        out.Update();
+        EXPECT_EQ(Mix_MasterVolume(-1), static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    }
+}
+
+TEST_F(SdlAudioOutputTest, MissingSoundIsSkipped) {
+    SdlAudioOutput out;
+    if (!out.open()) GTEST_SKIP() << "no audio driver";
+    AudioClip missing{"gone", "Sounds/gone.wav", 1.0f};
+    out.Play(PlayOf(missing, {1, 1}, true));
+    out.Play(PlayOf(missing, {1, 1}, true));
+    EXPECT_EQ(out.PlayingCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine

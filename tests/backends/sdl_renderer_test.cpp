@@ -1,0 +1,240 @@
+// The drawing of a world: clear colour, sprites through the camera, then the interface in order,
+// tinted, faded and clipped.
+#include "engine/backends/sdl/sdl_renderer.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/render/particle_burst.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/event_system.hpp"
+#include "tests/backends/render_fixture.hpp"
+
+namespace engine::testing {
+namespace {
+
+constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kGrey{0.2f, 0.3f, 0.4f};
+
+class SdlRendererTest : public RenderTest {};
+
+TEST_F(SdlRendererTest, ClearsToTheMainCameraColourOrBlackWithout) {
+    EXPECT_TRUE(Near(Draw().At(0, 0), Rgb(Color::Black())));
+    MakeCamera(kGrey);
+    OffscreenFrame& frame = Draw();
+    for (auto [x, y] : {std::pair{0, 0}, {99, 199}, {50, 100}}) EXPECT_TRUE(Near(frame.At(x, y), Rgb(kGrey)));
+}
+
+SpriteRenderer& MakeSprite(World& world, const std::string& name, Vector3 at, Color tint, int order,
+                           const char* picture = "white.svg") {
+    GameObject& o = world.CreateObject(name);
+    o.SetPosition(at);
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.sprite = PictureRef(picture);
+    sprite.color = tint;
+    sprite.sortingOrder = order;
+    return sprite;
+}
+
+TEST_F(SdlRendererTest, SpritesDrawBySortingOrderThenHierarchyOrder) {
+    struct Case {
+        int firstOrder, secondOrder;
+        Color expected;
+    };
+    for (const Case& c : {Case{1, 0, kRed}, Case{0, 1, kBlue}, Case{0, 0, kBlue}, Case{-3, -5, kRed}}) {
+        World fresh;
+        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        MakeCameraIn(fresh, Color::Black());
+        MakeSprite(fresh, "First", {0, 0, 0}, kRed, c.firstOrder);
+        MakeSprite(fresh, "Second", {0, 0, 0}, kBlue, c.secondOrder);
+        OffscreenFrame frame(kWidth, kHeight);
+        frame.Draw(fresh);
+        EXPECT_TRUE(Near(frame.At(50, 100), Rgb(c.expected)))
+            << "orders " << c.firstOrder << " and " << c.secondOrder;
+        EXPECT_TRUE(Near(frame.At(50, 60), Rgb(Color::Black()))) << "the 10-pixel square stays small";
+    }
+}
+
+TEST_F(SdlRendererTest, SpritesFollowPositionScaleRotationFlipAndCamera) {
+    // The bar is 20 x 4 picture pixels, red on its left half: at 100 pixels per unit and scale 2
+    // it covers 40 x 8 screen pixels. World (0.1, 0.5) is image pixel (60, 50) for a level camera.
+    struct Case {
+        const char* name;
+        Vector3 at;
+        float degrees;
+        bool flipX;
+        float cameraDegrees;
+        Vector2 redAt, blueAt;
+    };
+    const Case cases[] = {
+        {"level", {0.1f, 0.5f, 0}, 0, false, 0, {45, 50}, {75, 50}},
+        {"flipped", {0.1f, 0.5f, 0}, 0, true, 0, {75, 50}, {45, 50}},
+        {"turned anticlockwise", {0.1f, 0.5f, 0}, 90, false, 0, {60, 65}, {60, 35}},
+        {"camera turned with it", {0, 0, 0}, 90, false, 90, {35, 100}, {65, 100}},
+        {"camera turned alone", {0, 0, 0}, 0, false, 90, {50, 85}, {50, 115}},
+    };
+    for (const Case& c : cases) {
+        World fresh;
+        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        MakeCameraIn(fresh, Color::Black()).gameObject().SetEulerAngles({0, 0, c.cameraDegrees});
+        SpriteRenderer& bar = MakeSprite(fresh, "Bar", c.at, Color::White(), 0, "bar.svg");
+        bar.flipX = c.flipX;
+        bar.gameObject().SetLocalScale({2, 2, 1});
+        bar.gameObject().SetEulerAngles({0, 0, c.degrees});
+        OffscreenFrame frame(kWidth, kHeight);
+        frame.Draw(fresh);
+        auto at = [&](Vector2 p) { return frame.At(static_cast<int>(p.x), static_cast<int>(p.y)); };
+        EXPECT_TRUE(Near(at(c.redAt), Rgb(kRed), 40)) << c.name;
+        EXPECT_TRUE(Near(at(c.blueAt), Rgb(kBlue), 40)) << c.name;
+        EXPECT_TRUE(Near(frame.At(20, 150), Rgb(Color::Black()))) << c.name;
+    }
+}
+
+TEST_F(SdlRendererTest, InterfaceDrawsOverSpritesInSiblingAndCanvasOrder) {
+    MakeCamera(Color::Black());
+    MakeSprite(world, "Backdrop", {0, 0, 0}, kGreen, 100);
+    GameObject& front = MakeCanvas("Front", 1);
+    GameObject& back = MakeCanvas("Back", 0);
+    Image& red = MakeImage("Red", front, {0, 0}, {40, 40}, kRed);
+    MakeImage("Blue", front, {10, 0}, {40, 40}, kBlue);
+    MakeImage("BackGrey", back, {0, 0}, {100, 200}, kGrey);
+
+    OffscreenFrame& frame = Draw();
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(kBlue))) << "a later sibling is in front";
+    EXPECT_TRUE(Near(frame.At(35, 100), Rgb(kRed)));
+    EXPECT_TRUE(Near(frame.At(5, 5), Rgb(kGrey))) << "the back canvas covers the sprite";
+
+    red.gameObject().SetAsLastSibling();
+    EXPECT_TRUE(Near(Draw().At(50, 100), Rgb(kRed)));
+}
+
+TEST_F(SdlRendererTest, TintAndGroupOpacityMultiply) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& group = MakeRect("Group", canvas, {0, 0}, {100, 200});
+    auto& fade = group.AddComponent<CanvasGroup>();
+    MakeImage("Tinted", group, {0, 50}, {40, 40}, kGreen, "white.svg");
+    MakeImage("Plain", group, {0, -50}, {40, 40}, Color::White());
+
+    fade.alpha = 1;
+    OffscreenFrame& frame = Draw();
+    EXPECT_TRUE(Near(frame.At(50, 50), Rgb(kGreen))) << "a white picture takes the tint";
+    EXPECT_TRUE(Near(frame.At(50, 150), Rgb(Color::White())));
+
+    fade.alpha = 0.5f;
+    Draw();
+    EXPECT_TRUE(Near(frame.At(50, 50), Pixel{0, 128, 0, 255}));
+    EXPECT_TRUE(Near(frame.At(50, 150), Pixel{128, 128, 128, 255}));
+
+    fade.alpha = 0;
+    Draw();
+    EXPECT_TRUE(Near(frame.At(50, 150), Rgb(Color::Black())));
+}
+
+TEST_F(SdlRendererTest, RectMaskClipsWhatIsBelowIt) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    GameObject& viewport = MakeRect("Viewport", canvas, {0, 0}, {40, 40});
+    auto& mask = viewport.AddComponent<RectMask>();
+    MakeImage("Content", viewport, {0, 0}, {100, 200}, kRed);
+
+    OffscreenFrame& frame = Draw();
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(kRed)));
+    EXPECT_TRUE(Near(frame.At(50, 75), Rgb(Color::Black()))) << "above the viewport";
+    EXPECT_TRUE(Near(frame.At(25, 100), Rgb(Color::Black()))) << "left of the viewport";
+
+    mask.SetEnabled(false);
+    EXPECT_TRUE(Near(Draw().At(50, 75), Rgb(kRed)));
+}
+
+TEST_F(SdlRendererTest, OutputOfAnotherSizeScalesTheScreen) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    MakeImage("Corner", canvas, {-40, -90}, {20, 20}, kBlue);  // bottom left 20 x 20 pixels
+    OffscreenFrame& frame = Draw(2 * kWidth, 2 * kHeight);
+    EXPECT_TRUE(Near(frame.At(20, 2 * kHeight - 20), Rgb(kBlue)));
+    EXPECT_TRUE(Near(frame.At(50, 2 * kHeight - 50), Rgb(Color::Black())));
+}
+
+// Bright pixels of the frame in columns [x0, x1) and rows [y0, y1), and their mean column.
+struct Ink {
+    int count = 0;
+    double meanX = 0;
+};
+Ink InkIn(const OffscreenFrame& frame, int x0, int y0, int x1, int y1) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (frame.At(x, y).r > 128) {
+                ++ink.count;
+                ink.meanX += x;
+            }
+        }
+    }
+    if (ink.count) ink.meanX /= ink.count;
+    return ink;
+}
+
+TEST_F(SdlRendererTest, TextDrawsInsideItsRectangleAtItsAlignment) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    Text& text = MakeRect("Label", canvas, {0, 0}, {90, 40}).AddComponent<Text>();  // x 5..95, y 80..120
+    text.text = "Hi";
+    text.fontSize = 20;
+
+    struct Case {
+        TextAnchor anchor;
+        bool left;
+    };
+    for (Case c : {Case{TextAnchor::UpperLeft, true}, Case{TextAnchor::MiddleRight, false},
+                   Case{TextAnchor::LowerCenter, false}}) {
+        text.alignment = c.anchor;
+        OffscreenFrame& frame = Draw();
+        Ink inside = InkIn(frame, 5, 80, 95, 120);
+        EXPECT_GT(inside.count, 20);
+        EXPECT_EQ(InkIn(frame, 0, 0, kWidth, 78).count + InkIn(frame, 0, 122, kWidth, kHeight).count, 0);
+        if (c.left) {
+            EXPECT_LT(inside.meanX, 35);
+        } else {
+            EXPECT_GT(inside.meanX, 45);
+        }
+    }
+    text.color = kBlue;
+    Ink red = InkIn(Draw(), 5, 80, 95, 120);
+    EXPECT_EQ(red.count, 0) << "blue text has no red in it";
+}
+
+TEST_F(SdlRendererTest, ParticlesDrawWhereTheyAre) {
+    MakeCamera(Color::Black());
+    GameObject& o = world.CreateObject("Burst");
+    auto& burst = o.AddComponent<ParticleBurst>();
+    burst.minSpeed = burst.maxSpeed = 0;
+    burst.gravity = 0;
+    burst.minSize = burst.maxSize = 0.2f;  // 20 pixels
+    burst.startColor = burst.endColor = kGreen;
+    burst.sprite = PictureRef("white.svg");
+    burst.Play();
+    ASSERT_TRUE(burst.isPlaying());
+    EXPECT_TRUE(Near(Draw().At(50, 100), Rgb(kGreen)));
+    burst.Clear();
+    EXPECT_TRUE(Near(Draw().At(50, 100), Rgb(Color::Black())));
+}
+
+TEST_F(SdlRendererTest, MissingPictureIsReportedOnceAndDrawsNothing) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    MakeImage("Broken", canvas, {0, 0}, {40, 40}, Color::White(), "Sprites/nowhere.svg");
+    LogCapture log;
+    Draw();
+    OffscreenFrame& frame = Draw();
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(Color::Black())));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Sprites/nowhere.svg"));
+}
+
+TEST_F(SdlRendererTest, PicturesAreRasterisedOncePerSize) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    for (int i = 0; i < 5; ++i)
+        MakeImage("Same", canvas, {0, -80.0f + 40 * i}, {30, 30}, Color::White(), "white.svg");
+    OffscreenFrame& frame = Draw();
+    int64_t first = frame.renderer().stats().rasters;
+    EXPECT_EQ(frame.renderer().stats().graphics, 5);
+    Draw();
+    EXPECT_EQ(frame.renderer().stats().rasters, first) << "a second frame rasterises nothing new";
+    EXPECT_LE(first, 2) << "the picture's own size, then 30 x 30 once";
+}
+
+}  // namespace
+}  // namespace engine::testing
