@@ -210,7 +210,8 @@ private:
     SceneHandle nextScene_ = 2;
     std::vector<PendingLoad> pendingLoads_;
 
-    std::vector<std::function<void()>> systems_[4];
+    // Deques: a system may add another while the list is being walked.
+    std::deque<std::function<void()>> systems_[4];
     std::vector<Component*> pendingStart_;
     std::vector<uint32_t> executingRoutines_;
     bool iteratingRoutines_ = false;
