@@ -52,7 +52,10 @@ engine::Routine LoadingSceneMgr::LoadSceneByNameProgress(std::string nameScene, 
     // 4. The scene, replacing what is loaded (this object survives the load).
     if (engine::Trace::On()) engine::Trace::Event("loading").Field("phase", "load").Field("scene", nameScene);
     std::shared_ptr<engine::AsyncOperation> load = gameObject().world().LoadSceneAsync(nameScene);
-    co_await engine::WaitUntil([load] { return load->isDone; });
+    // The wait names the operation by pointer: `load` keeps it alive, and a capture that owns
+    // something must not live in a co_await temporary (GCC 12 destroys those twice).
+    const engine::AsyncOperation* operation = load.get();
+    co_await engine::WaitUntil([operation] { return operation->isDone; });
 
     // 5. The screen down.
     pulse_.Kill();

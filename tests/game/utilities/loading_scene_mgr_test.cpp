@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.hpp"
+#include "engine/trace/trace.hpp"
+#include "engine/ui/canvas.hpp"
+#include "game/ads/ad_mgr.hpp"
+#include "game/manager/game_mgr.hpp"
+#include "game/utilities/loading_scene_mgr.hpp"
+#include "tests/engine/core/world_fixture.hpp"
+
+namespace Varnexa {
+namespace {
+
+// The root without its start-up: the loading routine only needs its delayed actions.
+class DelayOnlyGameMgr : public GameMgr {
+protected:
+    void Awake() override { PersistentSingleton<GameMgr>::Awake(); }
+};
+
+class LoadingSceneMgrTest : public engine::testing::WorldTest {
+protected:
+    LoadingSceneMgr* loading = nullptr;
+    engine::GameObject* screen = nullptr;
+    engine::CanvasGroup* text = nullptr;
+    int mainBuilds = 0;
+    std::ostringstream trace;
+
+    void SetUp() override {
+        world.RegisterScene("1.Main", [this](engine::World& w) {
+            ++mainBuilds;
+            w.CreateObject("GameController");
+        });
+        world.CreateObject("GameMgr").AddComponent<DelayOnlyGameMgr>();
+        engine::GameObject& root = world.CreateObject("Loading root");
+        screen = &world.CreateObject("Loading", &root);
+        text = &world.CreateObject("LoadingText", screen).AddComponent<engine::CanvasGroup>();
+        screen->SetActive(false);
+        loading = &root.AddComponent<LoadingSceneMgr>();
+        loading->uiObject = engine::Ref<engine::GameObject>(screen);
+        loading->loadingTxt = engine::Ref<engine::CanvasGroup>(text);
+        root.AddComponent<AdMgr>();
+        world.DontDestroyOnLoad(root);
+        engine::Trace::SetOutput(&trace);
+    }
+    void TearDown() override { engine::Trace::SetOutput(nullptr); }
+
+    // Trace lines of `event`, in order.
+    std::vector<nlohmann::json> Events(const std::string& event) const {
+        std::vector<nlohmann::json> out;
+        std::istringstream in(trace.str());
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line);
+            if (j["event"] == event) out.push_back(j);
+        }
+        return out;
+    }
+};
+
+TEST_F(LoadingSceneMgrTest, WithoutAnAppOpenAdTheSceneLoadStartsAfterFiveAndAHalfSeconds) {
+    Frames(3);
+    double started = engine::Time::time();
+    bool done = false, screenDownAtCallback = false;
+    loading->StartCoroutine(loading->LoadSceneByNameProgress("1.Main", 4.5f, [&] {
+        done = true;
+        screenDownAtCallback = !screen->activeSelf() && !text->gameObject().activeSelf();
+    }));
+    EXPECT_TRUE(screen->activeInHierarchy());
+    Seconds(5.4);
+    EXPECT_EQ(mainBuilds, 0);
+    EXPECT_TRUE(screen->activeSelf());
+    Seconds(1);
+    EXPECT_EQ(mainBuilds, 1);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(screenDownAtCallback);
+    EXPECT_TRUE(loading->isStart);
+
+    auto phases = Events("loading");
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[0]["phase"], "show");
+    EXPECT_DOUBLE_EQ(phases[0]["time"].get<double>(), started);
+    EXPECT_EQ(phases[1]["phase"], "load");
+    EXPECT_EQ(phases[1]["scene"], "1.Main");
+    double wait = phases[1]["time"].get<double>() - started;
+    EXPECT_GE(wait, 5.5);
+    EXPECT_LE(wait, 5.5 + 3.0 / 60);  // each wait is checked once a frame
+    EXPECT_EQ(phases[2]["phase"], "hide");
+    auto scenes = Events("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_LE(phases[1]["frame"].get<int>(), scenes[0]["frame"].get<int>());
+    EXPECT_LE(scenes[0]["frame"].get<int>(), phases[2]["frame"].get<int>());
+}
+
+TEST_F(LoadingSceneMgrTest, TheTextPulsesBackAndForthEveryTwoSeconds) {
+    loading->StartCoroutine(loading->LoadSceneByNameProgress("1.Main", 4.5f, nullptr));
+    Seconds(1);
+    EXPECT_GT(text->alpha, 0.05f);
+    EXPECT_LT(text->alpha, 0.95f);
+    Seconds(1.05);
+    EXPECT_LT(text->alpha, 0.05f);  // faded out at 2 s
+    Seconds(2);
+    EXPECT_GT(text->alpha, 0.95f);  // and back at 4 s
+}
+
+TEST_F(LoadingSceneMgrTest, ATimeScaleOfZeroHoldsTheLoadingScreenUp) {
+    loading->StartCoroutine(loading->LoadSceneByNameProgress("1.Main", 4.5f, nullptr));
+    engine::Time::SetTimeScale(0);
+    Seconds(10);
+    EXPECT_EQ(mainBuilds, 0);
+    engine::Time::SetTimeScale(1);
+    Seconds(6);
+    EXPECT_EQ(mainBuilds, 1);
+}
+
+}  // namespace
+}  // namespace Varnexa
