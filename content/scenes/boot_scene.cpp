@@ -1,4 +1,5 @@
 #include "content/scenes/scenes.hpp"
+#include "game/database/data_api_controller.hpp"
 #include "game/design_pattern/observer.hpp"
 #include "game/manager/game_mgr.hpp"
 
@@ -8,6 +9,12 @@ void BuildBootScene(engine::World& world) {
     // The bus comes first: GameMgr's start-up may already publish.
     engine::GameObject& observer = world.CreateObject("Observer");
     observer.AddComponent<Varnexa::Base::DesignPattern::Observer>();
+
+    // The settings API: GameMgr's start-up loads the stored tree through it, and every later scene
+    // reads the settings through it, so it survives scene loads.
+    engine::GameObject& data = world.CreateObject("DataAPIController");
+    data.AddComponent<Varnexa::DataAPIController>();
+    world.DontDestroyOnLoad(data);
 
     // The screens and their managers, before GameMgr: its start-up switches to the first view.
     BuildScreens(world);

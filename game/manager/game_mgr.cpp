@@ -6,8 +6,10 @@
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "game/ads/ad_mgr.hpp"
+#include "game/database/data_api_controller.hpp"
 #include "game/utilities/loading_scene_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
 
@@ -17,7 +19,8 @@ namespace {
 // A manager start-up needs; its absence is a fault of the first scene and stops start-up there.
 template <typename T>
 T& Required(T* manager, const char* name) {
-    if (!manager) throw std::runtime_error(std::string("GameMgr start-up: no ") + name + " in the loaded scenes");
+    if (!manager)
+        throw std::runtime_error(std::string("GameMgr start-up: no ") + name + " in the loaded scenes");
     return *manager;
 }
 }  // namespace
@@ -26,21 +29,46 @@ T& Required(T* manager, const char* name) {
 //   1. register as the persistent root            (PersistentSingleton)
 //   2. cap the rendering width at 1080 pixels     (SetResolution)
 //   3. the screen framework                       (ViewMgr.OnInit)
-//      the stored settings, then inside their callback:
-//        count the current hour of day           (DataAPIController.OnInit callback)
-//        the ad manager                          (AdMgr.OnInit)
-//        the configuration tables                (ConfigMgr.OnGetAllResources → OnConfigLoaded)
+//      the stored settings (DataAPIController.OnInit), then inside its callback (OnDataLoaded):
+//        count the current hour of day           (CountTimePlay, 3.2.1-3.2.4)
+//        the ad manager                          (AdMgr.OnInit, 3.2.5)
+//        the configuration tables                (ConfigMgr.OnGetAllResources → OnConfigLoaded, 3.2.6)
 //   4. 60 frames per second
 // Then, asynchronously: the loading screen and "1.Main" (OnConfigLoaded), and the home view
 // (OnMainSceneLoaded).
+// On quit: the settings API saves the data tree in its own quit step
+// (DataAPIController::OnApplicationQuit); GameMgr's quit step schedules the daily reminder.
 void GameMgr::Awake() {
     PersistentSingleton::Awake();
     if (isDuplicate) return;
     SetResolution();
     // 3. Initialise (stages are added by the subsystems as they are built).
     Required(ViewMgr::Instance(), "ViewMgr").OnInit();
-    Required(AdMgr::Instance(), "AdMgr").OnInit(nullptr);
+    // 3.2 The stored settings; OnInit runs its callback (3.2.1-3.2.6) before it returns.
+    Required(DataAPIController::Instance(), "DataAPIController").OnInit([this] { OnDataLoaded(); });
     engine::Application::SetTargetFrameRate(60);
+}
+
+// Inside the stored settings' callback, in this order.
+void GameMgr::OnDataLoaded() {
+    CountTimePlay();  // 3.2.1-3.2.4
+    // 3.2.5 The ad manager, with no callback (Part 7.1).
+    Required(AdMgr::Instance(), "AdMgr").OnInit(nullptr);
+    // 3.2.6 The configuration tables: ConfigMgr's OnGetAllResources(OnConfigLoaded) (Part 3.2) goes here.
+}
+
+void GameMgr::CountTimePlay() {
+    DataAPIController* data = DataAPIController::Instance();
+    if (!data || !data->IsReady()) return;
+    configTimePlay = &data->TimePlay();  // 3.2.1: the live histogram, not a copy
+    try {
+        // 3.2.2: one more start in the current local hour (added with count 1 when new).
+        configTimePlay->Add(engine::Time::LocalNow().hour, 1);
+        // 3.2.3: assigned back, which writes the text to "timeplay" and saves.
+        data->TimePlay(*configTimePlay);
+    } catch (...) {
+        // 3.2.4: dropped, so start-up always reaches the ad manager and the tables.
+    }
 }
 
 void GameMgr::SetResolution() {
@@ -61,7 +89,9 @@ void GameMgr::OnConfigLoaded() {
     }));
 }
 
-void GameMgr::OnMainSceneLoaded() { Required(ViewMgr::Instance(), "ViewMgr").SwitchView(ViewIndex::StartView); }
+void GameMgr::OnMainSceneLoaded() {
+    Required(ViewMgr::Instance(), "ViewMgr").SwitchView(ViewIndex::StartView);
+}
 
 void GameMgr::OnApplicationFocus(bool focus) {
     if (!focus) {
@@ -75,7 +105,8 @@ void GameMgr::OnApplicationFocus(bool focus) {
 }
 
 void GameMgr::OnApplicationQuit() {
-    // The daily reminder is scheduled here once notifications exist.
+    // The daily reminder is scheduled here once notifications exist, handed configTimePlay.
+    // (Saving the data tree is DataAPIController's own quit step.)
 }
 
 void GameMgr::OnDeLayActionWithCoroutine(float time, Action callback) {

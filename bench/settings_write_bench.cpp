@@ -1,0 +1,95 @@
+// The cost of one settings write end to end, as a toggle of the settings dialog makes it:
+// GameSettingMgr::_Flash(value) → DataAPIController → path resolution and store into the data tree,
+// the change listeners of "appSetting" and "appSetting/flash", the whole tree as JSON, and the
+// durable preferences store (write, sync, rename, sync the folder) in a temporary folder. The same
+// write on a memory-only store shows the part that is ours rather than the disk's.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/world.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/prefs/prefs_store.hpp"
+#include "game/database/data_api_controller.hpp"
+#include "game/database/data_path.hpp"
+#include "game/database/data_trigger.hpp"
+#include "game/manager/game_setting_mgr.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vt_settings_bench_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A loaded settings API on `store`, with a player's unlocked weapons, a filled histogram and the
+// two listeners the write reaches.
+void RunWrites(benchmark::State& state, engine::PrefsStore& store) {
+    engine::Prefs::Use(&store);
+    Varnexa::DataTrigger::Clear();
+    {
+        engine::World world;
+        auto& api = world.CreateObject("DataAPIController").AddComponent<Varnexa::DataAPIController>();
+        api.OnInit(nullptr);
+        std::vector<std::string> unlocked;
+        for (int i = 0; i < 12; ++i) unlocked.push_back(std::to_string(i) + "_Weapon " + std::to_string(i));
+        api.GunNameActive(unlocked);
+        Varnexa::TimePlayHistogram histogram;
+        for (int hour = 0; hour < 24; ++hour) histogram.Add(hour, 3 * hour + 1);
+        api.TimePlay(histogram);
+        int heard = 0;
+        Varnexa::DataTrigger::RegisterValueChange(Varnexa::DataPath::AppSetting,
+                                                  [&](const std::any&) { ++heard; });
+        Varnexa::DataTrigger::RegisterValueChange(Varnexa::DataPath::Flash,
+                                                  [&](const std::any&) { ++heard; });
+
+        bool value = false;
+        for (auto _ : state) {
+            Varnexa::GameSettingMgr::_Flash(value);  // a changed value every time, so every write saves
+            value = !value;
+        }
+        if (heard != 2 * static_cast<int>(state.iterations()))
+            state.SkipWithError("listeners were not called");
+        if (store.Dirty()) state.SkipWithError("a durable write failed");
+        state.counters["document_bytes"] = static_cast<double>(api.Model()->Document().size());
+    }
+    Varnexa::DataTrigger::Clear();
+    engine::Prefs::Use(nullptr);
+}
+
+void BM_SettingsWriteDurable(benchmark::State& state) {
+    ScratchFolder folder;
+    if (folder.path().empty()) {
+        state.SkipWithError("cannot make a scratch folder");
+        return;
+    }
+    engine::PrefsStore store(folder.path());
+    RunWrites(state, store);
+    state.SetLabel(folder.path().parent_path().string());
+}
+BENCHMARK(BM_SettingsWriteDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SettingsWriteInMemory(benchmark::State& state) {
+    engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    RunWrites(state, store);
+}
+BENCHMARK(BM_SettingsWriteInMemory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

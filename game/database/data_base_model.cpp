@@ -1,0 +1,170 @@
+#include "game/database/data_base_model.hpp"
+
+#include <nlohmann/json.hpp>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/reflect_json.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "game/database/data_path.hpp"
+#include "game/database/data_trigger.hpp"
+
+namespace Varnexa {
+
+namespace {
+
+template <typename M>
+struct IsOptional : std::false_type {};
+template <typename X>
+struct IsOptional<std::optional<X>> : std::true_type {};
+
+// Splits on "/", keeping empty segments (they name no field, so they fail at resolution).
+std::vector<std::string_view> Segments(std::string_view path) {
+    std::vector<std::string_view> segments;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            segments.push_back(path.substr(start));
+            return segments;
+        }
+        segments.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+}
+
+// Walks `segments` from `record` (a reflected record, const or not) down to the last segment's
+// field and calls leaf(handle, record) there. On the way back up, when `changes` is given, sets
+// changes[i] to a copy of the record reached through segment i (taken after the leaf ran).
+template <typename Rec, typename Leaf>
+void Walk(Rec& record, const std::vector<std::string_view>& segments, size_t i, std::string_view path,
+          Leaf& leaf, std::vector<std::any>* changes) {
+    using T = std::remove_const_t<Rec>;
+    auto handle = engine::FindField<T>(segments[i]);
+    if (!handle) {
+        throw engine::FieldError(
+            "AppData", std::string(path),
+            engine::SimpleTypeName<T>() + " has no field named \"" + std::string(segments[i]) + "\"");
+    }
+    if (i + 1 == segments.size()) {
+        leaf(*handle, record);
+        return;
+    }
+    handle->Visit(record, [&](auto& member) {
+        using M = std::decay_t<decltype(member)>;
+        if constexpr (engine::Reflected<M>) {
+            Walk(member, segments, i + 1, path, leaf, changes);
+            if (changes) (*changes)[i] = std::any(member);
+        } else if constexpr (IsOptional<M>::value) {
+            if constexpr (engine::Reflected<typename M::value_type>) {
+                if (!member) {
+                    throw engine::FieldError("AppData", std::string(path),
+                                             "\"" + std::string(segments[i]) + "\" holds no record");
+                }
+                Walk(*member, segments, i + 1, path, leaf, changes);
+                if (changes) (*changes)[i] = std::any(*member);
+            } else {
+                throw engine::FieldError("AppData", std::string(path),
+                                         "\"" + std::string(segments[i]) + "\" is not a record");
+            }
+        } else {
+            throw engine::FieldError("AppData", std::string(path),
+                                     "\"" + std::string(segments[i]) + "\" is not a record");
+        }
+    });
+}
+
+// A field's value in its own type: an optional's content, or a plainly constructed value (""
+// for text) when it holds nothing; an empty any for an empty optional when `emptyAsNothing`.
+template <typename M>
+std::any ValueOf(const M& member, bool emptyAsNothing) {
+    if constexpr (IsOptional<M>::value) {
+        if (member) return std::any(*member);
+        if (emptyAsNothing) return std::any();
+        return std::any(typename M::value_type{});
+    } else {
+        return std::any(member);
+    }
+}
+
+std::string DocumentOf(const AppData& data) {
+    // Replacing bad UTF-8 instead of throwing: a save must not fail over one odd lock key.
+    return engine::ToJson(data).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::any DataBaseModel::ReadAny(std::string_view path, std::string& typeLabel) const {
+    if (!appData_) throw engine::FieldError("AppData", std::string(path), "the data tree is not loaded");
+    std::vector<std::string_view> segments = Segments(path);
+    std::any result;
+    auto leaf = [&](auto handle, const auto& record) {
+        typeLabel = handle.Info().typeLabel;
+        handle.Visit(record, [&](const auto& member) { result = ValueOf(member, false); });
+    };
+    Walk(*appData_, segments, 0, path, leaf, nullptr);
+    return result;
+}
+
+void DataBaseModel::UpdateData(std::string_view path, const std::any& dataNew, const Action& callBack) {
+    if (!appData_) throw engine::FieldError("AppData", std::string(path), "the data tree is not loaded");
+    std::vector<std::string_view> segments = Segments(path);
+    std::vector<std::any> changes(segments.size());
+    auto leaf = [&](auto handle, auto& record) {
+        handle.SetAny(record, dataNew);
+        handle.Visit(record, [&](const auto& member) { changes.back() = ValueOf(member, true); });
+    };
+    Walk(*appData_, segments, 0, path, leaf, &changes);
+    if (callBack) callBack();
+    // Prefixes shortest first: the record's listeners hear of the change before the field's.
+    for (size_t i = 0; i < segments.size(); ++i) {
+        size_t length = static_cast<size_t>(segments[i].data() + segments[i].size() - path.data());
+        DataTrigger::TriggerEventData(changes[i], path.substr(0, length));
+    }
+    SaveData();
+}
+
+void DataBaseModel::SaveData() {
+    if (!appData_) return;
+    engine::Prefs::SetString(DataPath::DataKey, DocumentOf(*appData_));
+}
+
+std::string DataBaseModel::Document() const {
+    return appData_ ? DocumentOf(*appData_) : std::string();
+}
+
+bool DataBaseModel::LoadData() {
+    if (!engine::Prefs::HasKey(DataPath::DataKey)) return false;
+    std::string text = engine::Prefs::GetString(DataPath::DataKey);
+    try {
+        nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
+        if (!json.is_object()) return false;  // JSON null, or not a record at all
+        appData_ = engine::FromJson<AppData>(json);
+        return true;
+    } catch (const std::exception&) {
+        // Not JSON, or a member of the wrong type: treated as no stored data.
+        return false;
+    }
+}
+
+void DataBaseModel::CreateData(const Action& callBack) {
+    if (LoadData()) {
+        if (!appData_->appSetting) {
+            // Part 2.1 leaves this open: without the record every path through "appSetting" would
+            // fail for the rest of the app's life. The settings of a new tree come back; the
+            // unlocked weapons and the histogram stay.
+            appData_->appSetting = AppSetting::Defaults();
+            engine::Log::Warning(
+                "The stored data \"DataPlayer\" had no appSetting record; restored the default settings");
+            SaveData();
+        }
+        if (callBack) callBack();
+        return;
+    }
+    appData_ = AppData::Defaults();
+    SaveData();
+    if (callBack) callBack();
+}
+
+}  // namespace Varnexa

@@ -1,0 +1,62 @@
+// The stored data tree across runs of the app: the default document on a first run, the hour of
+// day counted at every start, read back from the `prefs` trace events as an outside observer would.
+#include <gtest/gtest.h>
+
+#include "tests/scenarios/app_run.hpp"
+
+namespace scenario {
+namespace {
+
+constexpr const char* kDefaultDocument =
+    R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
+    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
+    R"("timeplay":"","activeGun":[]})";
+
+class StoredData : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    // One run at `localTime` on the shared data folder; its "DataPlayer" writes, in order.
+    std::vector<std::string> Run(const std::string& localTime,
+                                 const std::string& script = "wait 0.5\nquit\n") {
+        TempDir runDir;
+        RunResult r =
+            RunApp(runDir.path(), script,
+                   "--local-time " + localTime + " --data-dir " + Quote((dir.path() / "data").string()));
+        EXPECT_EQ(r.exitCode, 0) << r.errors;
+        std::vector<std::string> documents;
+        for (const auto& e : r.Events("prefs")) {
+            if (e["key"] == "DataPlayer") documents.push_back(e["value"].get<std::string>());
+        }
+        return documents;
+    }
+    static std::string TimePlay(const std::string& document) {
+        return nlohmann::json::parse(document)["timeplay"].get<std::string>();
+    }
+};
+
+TEST_F(StoredData, FirstRunStoresTheDefaultDocumentBeforeCountingTheHour) {
+    auto documents = Run("2026-12-23T14:05");
+    ASSERT_GE(documents.size(), 2u);
+    EXPECT_EQ(documents[0], kDefaultDocument);
+    EXPECT_EQ(TimePlay(documents[1]), "14:1");
+    std::string expected = kDefaultDocument;
+    expected.replace(expected.find(R"("timeplay":"")"), 13, R"("timeplay":"14:1")");
+    EXPECT_EQ(documents[1], expected);  // nothing else changed
+}
+
+TEST_F(StoredData, EachStartCountsItsLocalHourInTheOrderFirstRecorded) {
+    auto first = Run("2026-12-23T14:05");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(TimePlay(first.back()), "14:1");
+    auto second = Run("2026-12-23T14:05");
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(TimePlay(second.front()), "14:2");  // no default document this time
+    EXPECT_EQ(TimePlay(second.back()), "14:2");
+    auto third = Run("2026-12-24T09:30");
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(TimePlay(third.back()), "14:2|9:1");
+}
+
+}  // namespace
+}  // namespace scenario
