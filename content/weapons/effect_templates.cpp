@@ -38,6 +38,9 @@ void BuildCasing(GameObject& root, float lengthUnits, engine::Color tint) {
     auto& flight = root.AddComponent<Varnexa::BulletEffect>();
     flight._MinRotate = 6;
     flight._MaxRotate = 18;
+    // A stronger pull than the default keeps flights near a second, so sustained fire cycles
+    // about a dozen casings.
+    flight._gravityByX = 18;
 }
 
 // The rigid-body casing variant: pushed out to the right and up, spinning, with a clink.

@@ -8,7 +8,9 @@ engine::GameObject& PoolingObject::GetPooling(const engine::GameObject& _Object)
     const std::string& name = _Object.name();
     auto it = dic_PoolingObjet.find(name);
     if (it == dic_PoolingObjet.end()) {
-        dic_PoolingObjet.emplace(name, std::vector<engine::Ref<engine::GameObject>>{});
+        // Room for the copies sustained fire keeps in flight, so the list never grows mid-fire.
+        dic_PoolingObjet.emplace(name, std::vector<engine::Ref<engine::GameObject>>{})
+            .first->second.reserve(32);
     } else {
         // Removing from the front keeps the list's storage, so a warm pool never allocates.
         auto& list = it->second;
