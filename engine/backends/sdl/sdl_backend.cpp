@@ -72,8 +72,8 @@ Vector2 SdlBackend::ToScreen(float x, float y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return {};
-    return {x / static_cast<float>(w) * static_cast<float>(Screen::width()),
-            (1 - y / static_cast<float>(h)) * static_cast<float>(Screen::height())};
+    return {x * static_cast<float>(Screen::width()) / static_cast<float>(w),
+            (static_cast<float>(h) - y) * static_cast<float>(Screen::height()) / static_cast<float>(h)};
 }
 
 void SdlBackend::Press(Vector2 at) {
