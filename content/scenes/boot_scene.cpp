@@ -1,4 +1,5 @@
 #include "content/scenes/scenes.hpp"
+#include "game/data_table/config_mgr.hpp"
 #include "game/database/data_api_controller.hpp"
 #include "game/design_pattern/observer.hpp"
 #include "game/manager/game_mgr.hpp"
@@ -15,6 +16,11 @@ void BuildBootScene(engine::World& world) {
     engine::GameObject& data = world.CreateObject("DataAPIController");
     data.AddComponent<Varnexa::DataAPIController>();
     world.DontDestroyOnLoad(data);
+
+    // The weapon table, loaded by GameMgr's start-up from the built assets.
+    engine::GameObject& config = world.CreateObject("ConfigMgr");
+    config.AddComponent<Varnexa::ConfigMgr>().directory = "Config";
+    world.DontDestroyOnLoad(config);
 
     // The screens and their managers, before GameMgr: its start-up switches to the first view.
     BuildScreens(world);

@@ -9,6 +9,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "game/ads/ad_mgr.hpp"
+#include "game/data_table/config_mgr.hpp"
 #include "game/database/data_api_controller.hpp"
 #include "game/utilities/loading_scene_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
@@ -30,9 +31,9 @@ T& Required(T* manager, const char* name) {
 //   2. cap the rendering width at 1080 pixels     (SetResolution)
 //   3. the screen framework                       (ViewMgr.OnInit)
 //      the stored settings (DataAPIController.OnInit), then inside its callback (OnDataLoaded):
-//        count the current hour of day           (CountTimePlay, 3.2.1-3.2.4)
-//        the ad manager                          (AdMgr.OnInit, 3.2.5)
-//        the configuration tables                (ConfigMgr.OnGetAllResources → OnConfigLoaded, 3.2.6)
+//        count the current hour of day           (CountTimePlay)
+//        the ad manager                          (AdMgr.OnInit)
+//        the configuration tables                (ConfigMgr.OnGetAllResources → OnConfigLoaded)
 //   4. 60 frames per second
 // Then, asynchronously: the loading screen and "1.Main" (OnConfigLoaded), and the home view
 // (OnMainSceneLoaded).
@@ -44,30 +45,32 @@ void GameMgr::Awake() {
     SetResolution();
     // 3. Initialise (stages are added by the subsystems as they are built).
     Required(ViewMgr::Instance(), "ViewMgr").OnInit();
-    // 3.2 The stored settings; OnInit runs its callback (3.2.1-3.2.6) before it returns.
+    // The stored settings; OnInit runs its callback (the stages below) before it returns.
     Required(DataAPIController::Instance(), "DataAPIController").OnInit([this] { OnDataLoaded(); });
     engine::Application::SetTargetFrameRate(60);
 }
 
 // Inside the stored settings' callback, in this order.
 void GameMgr::OnDataLoaded() {
-    CountTimePlay();  // 3.2.1-3.2.4
-    // 3.2.5 The ad manager, with no callback (Part 7.1).
+    CountTimePlay();
+    // The ad manager, with no callback.
     Required(AdMgr::Instance(), "AdMgr").OnInit(nullptr);
-    // 3.2.6 The configuration tables: ConfigMgr's OnGetAllResources(OnConfigLoaded) (Part 3.2) goes here.
+    // The configuration tables, as a routine on the config manager; loading goes on once they are in.
+    ConfigMgr& config = Required(ConfigMgr::Instance(), "ConfigMgr");
+    config.StartCoroutine(config.OnGetAllResources([this] { OnConfigLoaded(); }));
 }
 
 void GameMgr::CountTimePlay() {
     DataAPIController* data = DataAPIController::Instance();
     if (!data || !data->IsReady()) return;
-    configTimePlay = &data->TimePlay();  // 3.2.1: the live histogram, not a copy
+    configTimePlay = &data->TimePlay();  // the live histogram, not a copy
     try {
-        // 3.2.2: one more start in the current local hour (added with count 1 when new).
+        // One more start in the current local hour (added with count 1 when new).
         configTimePlay->Add(engine::Time::LocalNow().hour, 1);
-        // 3.2.3: assigned back, which writes the text to "timeplay" and saves.
+        // Assigned back, which writes the text to "timeplay" and saves.
         data->TimePlay(*configTimePlay);
     } catch (...) {
-        // 3.2.4: dropped, so start-up always reaches the ad manager and the tables.
+        // Dropped, so start-up always reaches the ad manager and the tables.
     }
 }
 
