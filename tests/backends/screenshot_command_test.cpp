@@ -76,5 +76,12 @@ TEST_F(ScreenshotCommandTest, BadUseNamesTheLine) {
     }
 }
 
+TEST_F(ScreenshotCommandTest, TheBuiltInDemoScriptLoads) {
+    Script demo = Script::Load(VT_SOURCE_DIR "/app/demo.script");
+    int shots = 0;
+    for (const ScriptLine& line : demo.lines()) shots += line.command == "screenshot";
+    EXPECT_GE(shots, 2);
+}
+
 }  // namespace
 }  // namespace engine::testing
