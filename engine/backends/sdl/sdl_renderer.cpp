@@ -205,11 +205,20 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     }
 }
 
+void SdlRenderer::FillRect(const SDL_FRect& rect, const Color& color, float alpha) {
+    Uint8 a = Channel(alpha);
+    if (a == 0) return;
+    // An opaque fill overwrites: much cheaper than blending on the software renderer.
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), a);
+    SDL_RenderFillRectF(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alpha) {
     const Color& c = image.color;
     if (image.sprite.empty()) {
-        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha));
-        SDL_RenderFillRectF(renderer_, &rect);
+        FillRect(rect, c, alpha);
         return;
     }
     SDL_FRect dst = rect;
@@ -231,8 +240,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
     const Color& c = image.color;
     if (image.texture.empty()) {
-        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(alpha));
-        SDL_RenderFillRectF(renderer_, &rect);
+        FillRect(rect, c, alpha);
         return;
     }
     const Rect& uv = image.uvRect;

@@ -53,6 +53,7 @@ private:
     void DrawSprites(World& world);
     void DrawCanvasTree(const GameObject& object, Clip clip);
     void DrawGraphic(const Graphic& graphic, const Clip& clip);
+    void FillRect(const SDL_FRect& rect, const Color& color, float alpha);
     void DrawImage(const Image& image, const SDL_FRect& rect, float alpha);
     void DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha);
     void DrawText(const Text& text, const SDL_FRect& rect, float alpha);
