@@ -11,6 +11,7 @@ namespace {
 // that ran before allocates nothing. Main thread only, like every routine.
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 64;
+constexpr int kSpareFrames = 16;
 
 struct FramePool {
     std::array<std::vector<void*>, kClasses> free;
@@ -33,6 +34,12 @@ void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t c = ClassOf(size);
     if (c < kClasses) {
         auto& list = Pool().free[c];
+        if (list.capacity() == 0) {
+            // First use of this size: room to give many frames back without growing the list, and
+            // a few spare frames, since routines of one kind (a casing's flight) run many at once.
+            list.reserve(256);
+            for (int i = 0; i < kSpareFrames; ++i) list.push_back(::operator new(c* kClassBytes));
+        }
         if (!list.empty()) {
             void* p = list.back();
             list.pop_back();

@@ -130,6 +130,9 @@ public:
         } else {
             index = static_cast<uint32_t>(records_.size());
             records_.emplace_back();
+            // Every record can be free or running at once: sized now, those lists never grow mid-frame.
+            free_.reserve(records_.capacity());
+            running_.reserve(records_.capacity());
         }
         Record& r = records_[index];
         r.serial = nextSerial++;

@@ -1,5 +1,6 @@
 #include "game/database/data_base_model.hpp"
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <vector>
@@ -19,27 +20,43 @@ struct IsOptional : std::false_type {};
 template <typename X>
 struct IsOptional<std::optional<X>> : std::true_type {};
 
-// Splits on "/", keeping empty segments (they name no field, so they fail at resolution).
-std::vector<std::string_view> Segments(std::string_view path) {
-    std::vector<std::string_view> segments;
-    size_t start = 0;
-    while (true) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) {
-            segments.push_back(path.substr(start));
-            return segments;
+// The segments of a path, held in place: reads happen on every shot (the effect, flash and
+// vibration settings), so splitting must not allocate. Paths of the tree are a few levels deep.
+class PathSegments {
+public:
+    static constexpr size_t kMaxDepth = 8;
+
+    // Splits on "/", keeping empty segments (they name no field, so they fail at resolution).
+    explicit PathSegments(std::string_view path) {
+        size_t start = 0;
+        while (true) {
+            size_t slash = path.find('/', start);
+            if (count_ == kMaxDepth) {
+                throw engine::FieldError("AppData", std::string(path), "is deeper than the data tree");
+            }
+            if (slash == std::string_view::npos) {
+                parts_[count_++] = path.substr(start);
+                return;
+            }
+            parts_[count_++] = path.substr(start, slash - start);
+            start = slash + 1;
         }
-        segments.push_back(path.substr(start, slash - start));
-        start = slash + 1;
     }
-}
+    size_t size() const { return count_; }
+    std::string_view operator[](size_t i) const { return parts_[i]; }
+    std::string_view back() const { return parts_[count_ - 1]; }
+
+private:
+    std::array<std::string_view, kMaxDepth> parts_{};
+    size_t count_ = 0;
+};
 
 // Walks `segments` from `record` (a reflected record, const or not) down to the last segment's
 // field and calls leaf(handle, record) there. On the way back up, when `changes` is given, sets
 // changes[i] to a copy of the record reached through segment i (taken after the leaf ran).
 template <typename Rec, typename Leaf>
-void Walk(Rec& record, const std::vector<std::string_view>& segments, size_t i, std::string_view path,
-          Leaf& leaf, std::vector<std::any>* changes) {
+void Walk(Rec& record, const PathSegments& segments, size_t i, std::string_view path, Leaf& leaf,
+          std::vector<std::any>* changes) {
     using T = std::remove_const_t<Rec>;
     auto handle = engine::FindField<T>(segments[i]);
     if (!handle) {
@@ -97,7 +114,7 @@ std::string DocumentOf(const AppData& data) {
 
 std::any DataBaseModel::ReadAny(std::string_view path, std::string& typeLabel) const {
     if (!appData_) throw engine::FieldError("AppData", std::string(path), "the data tree is not loaded");
-    std::vector<std::string_view> segments = Segments(path);
+    PathSegments segments(path);
     std::any result;
     auto leaf = [&](auto handle, const auto& record) {
         typeLabel = handle.Info().typeLabel;
@@ -109,7 +126,7 @@ std::any DataBaseModel::ReadAny(std::string_view path, std::string& typeLabel) c
 
 void DataBaseModel::UpdateData(std::string_view path, const std::any& dataNew, const Action& callBack) {
     if (!appData_) throw engine::FieldError("AppData", std::string(path), "the data tree is not loaded");
-    std::vector<std::string_view> segments = Segments(path);
+    PathSegments segments(path);
     std::vector<std::any> changes(segments.size());
     auto leaf = [&](auto handle, auto& record) {
         handle.SetAny(record, dataNew);

@@ -28,6 +28,17 @@ engine::GameObject& PoolingObject::GetPooling(const engine::GameObject& _Object)
     return copy;
 }
 
+void PoolingObject::Prewarm(const engine::GameObject& _Object, size_t count) {
+    std::vector<engine::GameObject*> made;
+    for (size_t have = dic_PoolingObjet.count(_Object.name())
+                           ? dic_PoolingObjet.find(_Object.name())->second.size()
+                           : 0;
+         have + made.size() < count;) {
+        made.push_back(&GetPooling(_Object));
+    }
+    for (engine::GameObject* copy : made) OnAddPooling(*copy);
+}
+
 void PoolingObject::OnAddPooling(engine::GameObject& _Object) {
     auto it = dic_PoolingObjet.find(_Object.name());
     if (it == dic_PoolingObjet.end()) {

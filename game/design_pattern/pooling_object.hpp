@@ -33,6 +33,9 @@ public:
     // Takes `_Object` back: deactivates it and files it last under its name. An object whose name
     // the pool has never seen is destroyed instead. Does not check for an object given back twice.
     void OnAddPooling(engine::GameObject& _Object);
+    // Fills the list of `_Object`'s name up to `count` pooled copies ahead of use (registering the
+    // name like GetPooling), so the first seconds of sustained fire already reuse copies.
+    void Prewarm(const engine::GameObject& _Object, size_t count);
 };
 
 }  // namespace Varnexa::Base::DesignPattern

@@ -1,6 +1,7 @@
 #include "game/gameplay/gun_weapon.hpp"
 
 #include "engine/input/input.hpp"
+#include "game/design_pattern/pooling_object.hpp"
 #include "game/manager/game_setting_mgr.hpp"
 #include "game/utilities/ui_checking.hpp"
 
@@ -20,6 +21,9 @@ void GunWeapon::Start() {
         _burstCmd.Setup(_audioSource, _audioFire, _SocketEjection, prefabProjectile);
         _autoCmd.Setup(_audioSource, _audioFire, _SocketEjection, prefabProjectile);
         _shakeCmd.Setup(_audioSource, _audioShake, _SocketEjection, prefabProjectile);
+        // Enough casings for the longest flights at the highest rate, made before the first shot.
+        if (auto* pool = Base::DesignPattern::PoolingObject::Instance())
+            pool->Prewarm(*prefabProjectile, kCasingsInFlight);
     } else {
         _singleCmd.Setup(_audioSource, _audioFire, nullptr, nullptr);
         _burstCmd.Setup(_audioSource, _audioFire, nullptr, nullptr);

@@ -36,6 +36,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Casings fly for up to about 1.2 s; at a machine gun's dozen shots a second that is 15 in the air.
+    static constexpr size_t kCasingsInFlight = 16;
     bool Empty() const;
 };
 
