@@ -49,6 +49,21 @@ TEST_F(PoolingObjectTest, CopiesComeBackFirstInFirstOutAndReactivated) {
     EXPECT_NE(&c, &b);
 }
 
+TEST_F(PoolingObjectTest, PrewarmFillsTheListUpToTheCountWithInactiveCopies) {
+    engine::GameObject& out = pool->GetPooling(*prefab);
+    pool->OnAddPooling(out);
+    pool->Prewarm(*prefab, 3);
+    const auto& list = pool->dic_PoolingObjet.at("Flash");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].Get(), &out);  // what was pooled before stays first
+    for (const auto& entry : list) {
+        EXPECT_FALSE(entry->activeSelf());
+        EXPECT_EQ(entry->name(), "Flash");
+    }
+    pool->Prewarm(*prefab, 2);  // already full enough: nothing made
+    EXPECT_EQ(pool->dic_PoolingObjet.at("Flash").size(), 3u);
+}
+
 TEST_F(PoolingObjectTest, DestroyedEntriesAreSkipped) {
     engine::GameObject& a = pool->GetPooling(*prefab);
     engine::GameObject& b = pool->GetPooling(*prefab);
