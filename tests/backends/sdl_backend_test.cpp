@@ -1,0 +1,105 @@
+// The window backend's input, driven by events pushed into SDL's queue on the dummy video driver:
+// clicks become touches (origin bottom left), S shakes for one frame, focus and closing reach the
+// world.
+#include "engine/backends/sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/screen.hpp"
+#include "engine/input/input.hpp"
+
+namespace engine {
+namespace {
+
+struct Seen {
+    bool down = false, held = false, up = false;
+    Vector2 position;
+    Vector3 acceleration;
+    bool focused = true;
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWindow(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+void PushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlBackend, EventsBecomeTheFramesInput) {
+    World world;
+    std::unique_ptr<SdlBackend> backend;
+    try {
+        backend = std::make_unique<SdlBackend>(100, 200);
+    } catch (const SdlBackendError& e) {
+        GTEST_SKIP() << e.what();
+    }
+    Screen::SetDevice(backend->pixelWidth(), backend->pixelHeight(), {0, 0, 100, 200});
+    ASSERT_EQ(backend->pixelWidth(), 100);
+    Input::Reset();
+
+    // Each step pushes events for the next frame; the frame after records what the app saw.
+    std::vector<std::function<void()>> steps = {
+        [] {
+            PushMouse(SDL_MOUSEBUTTONDOWN, 25, 50);  // a click shorter than a frame
+            PushMouse(SDL_MOUSEBUTTONUP, 25, 50);
+        },
+        [] {},
+        [] { PushKey(SDL_SCANCODE_S); },
+        [] {},
+        [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
+        [] { PushQuit(); },
+    };
+    std::vector<Seen> seen;
+    size_t frame = 0;
+    backend->SetBeforeFrame([&] {
+        if (frame > 0) {
+            seen.push_back({Input::GetMouseButtonDown(), Input::GetMouseButton(), Input::GetMouseButtonUp(),
+                            Input::mousePosition(), Input::acceleration(), world.focused()});
+        }
+        if (frame < steps.size()) steps[frame]();
+        ++frame;
+        return frame < steps.size() + 3;  // the quit must end the run before this does
+    });
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(backend->Run(world, stop), 0);
+    backend.reset();
+    Input::Reset();
+
+    ASSERT_EQ(seen.size(), 5u) << "the window's quit ended the run";
+    EXPECT_TRUE(seen[0].down && seen[0].held && !seen[0].up) << "the press has a frame of its own";
+    EXPECT_EQ(seen[0].position, (Vector2{25, 150})) << "window y down becomes screen y up";
+    EXPECT_TRUE(!seen[1].down && !seen[1].held && seen[1].up) << "then the release";
+    EXPECT_GT(seen[2].acceleration.x, 2) << "S jolts the phone for one frame";
+    EXPECT_EQ(seen[3].acceleration, (Vector3{0, 0, -1})) << "and it lies still again";
+    EXPECT_FALSE(seen[4].focused);
+}
+
+}  // namespace
+}  // namespace engine
