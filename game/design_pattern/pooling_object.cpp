@@ -1,5 +1,7 @@
 #include "game/design_pattern/pooling_object.hpp"
 
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 
 namespace Varnexa::Base::DesignPattern {
@@ -29,14 +31,17 @@ engine::GameObject& PoolingObject::GetPooling(const engine::GameObject& _Object)
 }
 
 void PoolingObject::Prewarm(const engine::GameObject& _Object, size_t count) {
-    std::vector<engine::GameObject*> made;
-    for (size_t have = dic_PoolingObjet.count(_Object.name())
-                           ? dic_PoolingObjet.find(_Object.name())->second.size()
-                           : 0;
-         have + made.size() < count;) {
-        made.push_back(&GetPooling(_Object));
+    const std::string& name = _Object.name();
+    auto it = dic_PoolingObjet.find(name);
+    if (it == dic_PoolingObjet.end()) {
+        it = dic_PoolingObjet.emplace(name, std::vector<engine::Ref<engine::GameObject>>{}).first;
+        it->second.reserve(std::max<size_t>(32, count));
     }
-    for (engine::GameObject* copy : made) OnAddPooling(*copy);
+    while (it->second.size() < count) {
+        engine::GameObject& copy = gameObject().world().Instantiate(_Object);
+        copy.SetName(name);
+        OnAddPooling(copy);
+    }
 }
 
 void PoolingObject::OnAddPooling(engine::GameObject& _Object) {
