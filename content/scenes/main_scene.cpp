@@ -1,7 +1,10 @@
 // "1.Main": the scene the weapons play in. The screens themselves live on the first scene's
-// canvas, which survives the load; here are the camera and the weapons' anchor.
+// canvas, which survives the load; here are the camera, the weapons' anchor with its camera kick,
+// and the pool the shots draw their effects from.
 #include "content/scenes/scenes.hpp"
 #include "engine/render/camera.hpp"
+#include "game/design_pattern/pooling_object.hpp"
+#include "game/gameplay/camera_controller.hpp"
 
 namespace content {
 
@@ -13,6 +16,15 @@ void BuildMainScene(engine::World& world) {
 
     engine::GameObject& controller = world.CreateObject("GameController");
     controller.SetTag("GameController");
+
+    // Each shot kicks the weapon's anchor back and up, with a small twist, then eases it home.
+    auto& kick = camera.AddComponent<Varnexa::CameraController>();
+    kick._gun = engine::Ref<engine::GameObject>(controller);
+    kick.posEffect = {-0.1f, 0.05f, 0};
+    kick.eulerEffect = {0, 0, 4};
+
+    // Pooled effects live in this scene and go with it.
+    world.CreateObject("PoolingObject").AddComponent<Varnexa::Base::DesignPattern::PoolingObject>();
 }
 
 }  // namespace content
