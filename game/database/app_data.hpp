@@ -1,5 +1,5 @@
 #pragma once
-// The root record of the stored data tree (Part 2.1): settings, a stored flag, the hour-of-day
+// The root record of the stored data tree: settings, a stored flag, the hour-of-day
 // usage histogram as text and the lock keys of the unlocked weapons.
 #include <optional>
 #include <string>

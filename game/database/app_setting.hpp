@@ -1,5 +1,5 @@
 #pragma once
-// The user's settings record of the stored data tree (Part 2.1), at path "appSetting".
+// The user's settings record of the stored data tree, at path "appSetting".
 #include <cstdint>
 #include <tuple>
 

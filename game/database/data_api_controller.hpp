@@ -1,5 +1,5 @@
 #pragma once
-// The settings API (Part 2.2): a scene singleton that owns the stored data tree, loads it at
+// The settings API: a scene singleton that owns the stored data tree, loads it at
 // start-up, exposes each stored value as a typed property (getter `X()`, setter `X(value)`), keeps
 // the hour-of-day usage histogram and saves the tree when the application quits.
 //
@@ -59,7 +59,7 @@ public:
     bool Infinity() const { return infinity; }
     void Infinity(bool value);
 
-    // The live histogram (not a copy): Part 1.2 counts the current hour in it.
+    // The live histogram (not a copy): start-up counts the current hour in it.
     TimePlayHistogram& TimePlay() { return _timePlay; }
     // Stores `value` as the histogram and writes its text to "timeplay" (which saves).
     void TimePlay(TimePlayHistogram value);

@@ -168,7 +168,7 @@ bool DataBaseModel::LoadData() {
 void DataBaseModel::CreateData(const Action& callBack) {
     if (LoadData()) {
         if (!appData_->appSetting) {
-            // Part 2.1 leaves this open: without the record every path through "appSetting" would
+            // Nothing says how to mend this: without the record every path through "appSetting" would
             // fail for the rest of the app's life. The settings of a new tree come back; the
             // unlocked weapons and the histogram stay.
             appData_->appSetting = AppSetting::Defaults();

@@ -1,7 +1,7 @@
 #pragma once
-// The stored data tree (Part 2.1): the root record AppData, addressed by paths of field names
+// The stored data tree: the root record AppData, addressed by paths of field names
 // joined with "/" ("appSetting/sound"), saved whole as one JSON document in the preferences store
-// under "DataPlayer" after every write. Part 2.2 (DataAPIController) is its only user.
+// under "DataPlayer" after every write. DataAPIController is its only user.
 //
 // Paths are resolved on every call through the records' reflected fields (engine/core/reflect.hpp):
 // each segment names a field of the current record, exactly and case-sensitively; every segment but

@@ -1,5 +1,5 @@
 #pragma once
-// The data paths into the stored data tree (Part 2.2), and the preferences key of its document.
+// The data paths into the stored data tree, and the preferences key of its document.
 
 namespace Varnexa {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Change listeners on paths of the stored data tree (Part 2.1): a static registry from a data path
+// Change listeners on paths of the stored data tree: a static registry from a data path
 // to a listener list, called by DataBaseModel::UpdateData for every prefix of the written path.
 // Separate from the topic bus: keyed by data paths, fired only by writes to the tree.
 #include <any>

@@ -1,5 +1,5 @@
 #pragma once
-// The hour-of-day usage histogram (Part 2.2): hour of day (0-23) → number of starts in that hour,
+// The hour-of-day usage histogram: hour of day (0-23) → number of starts in that hour,
 // kept in the order the hours were first recorded, and its text form at "timeplay".
 //
 // Text: one entry per hour, "hour:count" in decimal, entries joined by "|" with none after the

@@ -1,10 +1,10 @@
 #pragma once
-// The static settings facade (Part 2.2): the stored settings (through DataAPIController), three
+// The static settings facade: the stored settings (through DataAPIController), three
 // values kept directly in the preferences store, and values that live only while the app runs.
 // Never instantiated; main thread only. Getter `X()`, setter `X(value)`.
 //
 // Without a DataAPIController in the loaded scenes, or before its OnInit, the stored settings read
-// as the defaults of a new tree (the defaults column of Part 2.2) and their setters throw
+// as the defaults of a new tree and their setters throw
 // std::logic_error: the design writes none before start-up has loaded the tree.
 #include <optional>
 #include <string>

@@ -18,7 +18,7 @@
 
 namespace Varnexa::testing {
 
-// The document Part 2.1 shows for a newly created tree, byte for byte.
+// The document a newly created tree stores, byte for byte.
 inline constexpr const char* kDefaultDocument =
     R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
     R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"

@@ -1,4 +1,4 @@
-// The start-up stage of Part 1.2 that counts the current local hour, run as the app runs it: the
+// The start-up stage that counts the current local hour, run as the app runs it: the
 // first scene built by the content, GameMgr's start-up inside it.
 #include <gtest/gtest.h>
 
