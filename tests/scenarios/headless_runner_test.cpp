@@ -32,6 +32,16 @@ TEST_F(HeadlessRunner, WideScreenRendersAtCappedWidthAndSetsTheFrameRate) {
     }
 }
 
+TEST_F(HeadlessRunner, StartUpLoadsTheWeaponTableAndSaysHowManyAreStillLocked) {
+    RunResult r = RunApp(dir.path(), "wait 0.1\nquit\n", DataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    bool found = false;
+    for (const auto& e : r.Events("log")) {
+        if (e["text"] == "Weapon table loaded: 15 weapons, 6 still locked") found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(HeadlessRunner, ScreenAtTheCapGivesNoResolutionEvent) {
     RunResult r = RunApp(dir.path(), "wait 1\nquit\n", "--screen 1080x1920 " + DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.errors;
