@@ -619,18 +619,22 @@ void RunLogged(const std::function<void()>& call, const char* what) {
 }  // namespace
 
 void World::RunTimersAndQueue() {
-    if (!timers_.empty()) {
-        // Due timers run in deadline order, ties in the order they were set.
-        std::vector<RealtimeTimer> due;
-        auto split = std::stable_partition(timers_.begin(), timers_.end(), [&](const RealtimeTimer& t) {
-            return t.due > clock_.realtimeSinceStartup + kTimeSlack;
-        });
-        std::move(split, timers_.end(), std::back_inserter(due));
-        timers_.erase(split, timers_.end());
-        std::sort(due.begin(), due.end(), [](const RealtimeTimer& a, const RealtimeTimer& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
-        for (auto& t : due) RunLogged(t.call, "Timer callback");
+    // Due timers run in deadline order, ties in the order they were set; picking the earliest
+    // each time keeps this allocation-free (few timers are ever pending at once).
+    while (!timers_.empty()) {
+        size_t next = timers_.size();
+        for (size_t i = 0; i < timers_.size(); ++i) {
+            const RealtimeTimer& t = timers_[i];
+            if (t.due > clock_.realtimeSinceStartup + kTimeSlack) continue;
+            if (next == timers_.size() || t.due < timers_[next].due ||
+                (t.due == timers_[next].due && t.order < timers_[next].order)) {
+                next = i;
+            }
+        }
+        if (next == timers_.size()) break;
+        std::function<void()> call = std::move(timers_[next].call);
+        timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(next));
+        RunLogged(call, "Timer callback");
     }
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
