@@ -245,8 +245,8 @@ bool Assign(M& target, V&& value) {
     if constexpr (std::is_same_v<D, M>) {
         target = std::forward<V>(value);
         return true;
-    } else if constexpr (std::is_same_v<M, bool> || std::is_same_v<D, bool>) {
-        return false;  // no number <-> bool conversion
+    } else if constexpr (std::is_arithmetic_v<M> && (std::is_same_v<M, bool> || std::is_same_v<D, bool>)) {
+        return false;  // no number <-> bool conversion (an optional's content is checked below)
     } else if constexpr (std::is_arithmetic_v<M> && std::is_arithmetic_v<D>) {
         if constexpr (std::is_integral_v<M>) {
             if constexpr (std::is_floating_point_v<D>) {

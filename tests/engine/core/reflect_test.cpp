@@ -160,6 +160,36 @@ TEST(Reflect, RefusesValuesOfTheWrongTypeNamingTheField) {
     EXPECT_EQ(innerRecord.rateNumber, 2);
 }
 
+// Optional flags and numbers (a two-key table's key may be one) take a plain value through the
+// typed setter just as through SetAny; a bool still never becomes a number or the reverse.
+TEST(Reflect, OptionalFieldsTakeTheirContentTypeThroughEitherSetter) {
+    struct Maybe {
+        std::optional<bool> flag;
+        std::optional<int32_t> count;
+        static constexpr auto Fields() {
+            return std::tuple{engine::Field("flag", &Maybe::flag), engine::Field("count", &Maybe::count)};
+        }
+    };
+    auto flag = *engine::FindField<Maybe>("flag");
+    auto count = *engine::FindField<Maybe>("count");
+    Maybe typed;
+    flag.Set(typed, true);
+    count.Set(typed, 7);
+    EXPECT_EQ(typed.flag, std::optional<bool>(true));
+    EXPECT_EQ(typed.count, std::optional<int32_t>(7));
+    Maybe viaAny;
+    flag.SetAny(viaAny, std::any(false));
+    count.SetAny(viaAny, std::any(int64_t{9}));
+    EXPECT_EQ(viaAny.flag, std::optional<bool>(false));
+    EXPECT_EQ(viaAny.count, std::optional<int32_t>(9));
+
+    EXPECT_THROW(flag.Set(typed, 1), engine::FieldError);
+    EXPECT_THROW(count.Set(typed, true), engine::FieldError);
+    EXPECT_THROW(count.SetAny(typed, std::any(true)), engine::FieldError);
+    EXPECT_EQ(typed.flag, std::optional<bool>(true));
+    EXPECT_EQ(typed.count, std::optional<int32_t>(7));
+}
+
 TEST(ReflectJson, WritesFieldsInDeclarationOrder) {
     Outer record;
     record.icon_ = TestRef("Sprites/b.svg");
