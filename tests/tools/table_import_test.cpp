@@ -89,6 +89,25 @@ TEST_F(TableImportTool, WritesTheStoredTableInKeyOrderWithReferences) {
     EXPECT_EQ(second["skin"], nlohmann::json::array());  // not given: none
 }
 
+// The references file is keyed by id; two weapons that share an id both get its references, so
+// neither is stored without its icon and template.
+TEST_F(TableImportTool, RecordsSharingAnIdAllGetItsReferences) {
+    Write(dir / "table.tsv",
+          "id\ttitle\tisLockWithReward\n5\tBravo\ttrue\n1\tAlpha\tfalse\n5\tBravo\tfalse\n");
+    std::string messages;
+    ASSERT_EQ(Run({}, messages), 0) << messages;
+    auto records = nlohmann::json::parse(Read(out))["records"];
+    ASSERT_EQ(records.size(), 3u);
+    int withId5 = 0;
+    for (const auto& record : records) {
+        if (record["id"] != 5) continue;
+        ++withId5;
+        EXPECT_EQ(record["image"], "/Sprites/Weapons/b.svg") << record.dump();
+        EXPECT_EQ(record["_prefab"], "Weapons/b") << record.dump();
+    }
+    EXPECT_EQ(withId5, 2);
+}
+
 TEST_F(TableImportTool, FailsNamingTheProblemAndWritesNothing) {
     struct Case {
         const char* label;

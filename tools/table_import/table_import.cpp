@@ -82,8 +82,9 @@ void MergeReferences(nlohmann::ordered_json& records, const nlohmann::ordered_js
     engine::ForEachField(probe, [&](std::string_view name, const auto& member) {
         if constexpr (HoldsReferences<std::decay_t<decltype(member)>>()) allowed.insert(std::string(name));
     });
-    std::map<std::string, nlohmann::ordered_json*> byId;
-    for (auto& record : records) byId[record.at("id").dump()] = &record;
+    // Every record of an id: two weapons may share one, and each needs its references.
+    std::map<std::string, std::vector<nlohmann::ordered_json*>> byId;
+    for (auto& record : records) byId[record.at("id").dump()].push_back(&record);
     for (auto it = refs.begin(); it != refs.end(); ++it) {
         if (it.key().starts_with("$")) continue;  // "$comment" and the like
         auto found = byId.find(it.key());
@@ -98,7 +99,7 @@ void MergeReferences(nlohmann::ordered_json& records, const nlohmann::ordered_js
                 throw ToolError(refsPath.string() + ": entry \"" + it.key() + "\": \"" + member.key() +
                                 "\" is not an asset reference field of " + recordType);
             }
-            (*found->second)[member.key()] = member.value();
+            for (nlohmann::ordered_json* record : found->second) (*record)[member.key()] = member.value();
         }
     }
 }
