@@ -1,11 +1,50 @@
 // View/StartView: the home view — a title, the scrolling weapon list and the settings button.
+// View/MiniGameButton: one row of that list.
 #include "game/view/start_view.hpp"
 #include "content/ui_builder.hpp"
 #include "content/views/views.hpp"
+#include "engine/core/layer_mask.hpp"
+#include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/scroll_rect.hpp"
+#include "game/view/mini_game_button.hpp"
 
 namespace content {
+
+void BuildMiniGameButton(engine::GameObject& root) {
+    root.SetLayer(engine::LayerMask::NameToLayer("UI"));
+    auto& rect = root.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = {960, 220};
+    auto& background = ui::AddImage(root, "Sprites/UI/button.svg", engine::Color::Hex(0x2b323b));
+    auto& button = root.AddComponent<engine::Button>();
+    button.targetGraphic = engine::Ref<engine::Graphic>(&background);
+
+    auto decoration = [](engine::Graphic& graphic) -> engine::Graphic& {
+        graphic.raycastTarget = false;
+        return graphic;
+    };
+    engine::GameObject& icon = ui::Rect(root, "Icon", {-300, 0}, {300, 190});
+    auto& iconImage = ui::AddImage(icon, "");
+    iconImage.preserveAspect = true;
+    decoration(iconImage);
+    engine::GameObject& title = ui::Rect(root, "Title", {110, 30}, {480, 90});
+    auto& titleText = ui::AddText(title, "", 52, engine::TextAnchor::MiddleLeft);
+    decoration(titleText);
+    engine::GameObject& bullets = ui::Rect(root, "Bullet", {110, -50}, {480, 70});
+    auto& bulletText =
+        ui::AddText(bullets, "", 40, engine::TextAnchor::MiddleLeft, engine::Color::Hex(0xd3a43e));
+    decoration(bulletText);
+    engine::GameObject& lock = ui::Rect(root, "Lock", {400, 0}, {110, 110});
+    decoration(ui::AddImage(lock, "Sprites/UI/lock.svg"));
+    lock.SetActive(false);
+
+    auto& row = root.AddComponent<Varnexa::MiniGameButton>();
+    row._txtTitle = engine::Ref<engine::Text>(&titleText);
+    row._btnMiniGame = engine::Ref<engine::Button>(&button);
+    row._imgIcon = engine::Ref<engine::Image>(&iconImage);
+    row._txtBullet = engine::Ref<engine::Text>(&bulletText);
+    row._lock = engine::Ref<engine::GameObject>(&lock);
+}
 
 void BuildStartView(engine::GameObject& root) {
     auto& animation = ViewFrame<Varnexa::ViewStartAnimation>(root);
@@ -46,6 +85,9 @@ void BuildStartView(engine::GameObject& root) {
 
     auto& view = root.AddComponent<Varnexa::StartView>();
     view.viewIndex = Varnexa::ViewIndex::StartView;
+    view._prefabsButtonGame = engine::Templates::Load(kMiniGameButton);
+    view._parentButtonGame = engine::Ref<engine::GameObject>(&content);
+    view._btnSetting = engine::Ref<engine::Button>(&setting);
     view.baseViewAnimation = engine::Ref<Varnexa::BaseViewAnimation>(&animation);
 }
 

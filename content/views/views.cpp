@@ -24,7 +24,9 @@ template Varnexa::ViewStartAnimation& ViewFrame<Varnexa::ViewStartAnimation>(eng
 void RegisterViewTemplates() {
     using Varnexa::ViewIndex;
     engine::Templates::Register("View/" + std::string(ToString(ViewIndex::EmptyView)), BuildEmptyView);
+    engine::Templates::Register(kMiniGameButton, BuildMiniGameButton);
     engine::Templates::Register("View/" + std::string(ToString(ViewIndex::StartView)), BuildStartView);
+    engine::Templates::Register(kBulletIcon, BuildBulletIcon);
     engine::Templates::Register("View/" + std::string(ToString(ViewIndex::PlayView)), BuildPlayView);
 }
 

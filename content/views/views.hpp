@@ -13,7 +13,13 @@ Animation& ViewFrame(engine::GameObject& root);
 
 void BuildEmptyView(engine::GameObject& root);
 void BuildStartView(engine::GameObject& root);
+// The home list's row template, registered at kMiniGameButton.
+inline constexpr const char* kMiniGameButton = "View/MiniGameButton";
+void BuildMiniGameButton(engine::GameObject& root);
 void BuildPlayView(engine::GameObject& root);
+// One icon of the weapon screen's magazine strip, registered at kBulletIcon.
+inline constexpr const char* kBulletIcon = "View/BulletIcon";
+void BuildBulletIcon(engine::GameObject& root);
 
 // Registers every view template.
 void RegisterViewTemplates();

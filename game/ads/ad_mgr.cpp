@@ -9,6 +9,15 @@ void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
     if (onShowAdCompleted) onShowAdCompleted();
 }
 
+void AdMgr::OnRewardView(Action, Action onRewardFail) {
+    // No adapter: nothing is ever ready, and a failure does not move the stamp.
+    if (onRewardFail) onRewardFail();
+}
+
+bool AdMgr::IsRewardReady() const {
+    return false;
+}
+
 void AdMgr::ShowAdIfReady(Action onHiddentAppOpenAds) {
     if (onHiddentAppOpenAds) onHiddentAppOpenAds();
 }

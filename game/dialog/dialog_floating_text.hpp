@@ -1,5 +1,7 @@
 #pragma once
-// The one-line notice that drifts and fades out (its behaviour comes with the dialogs' contents).
+// The one-line notice that drifts and fades out.
+#include <string>
+
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/vector.hpp"
@@ -17,6 +19,14 @@ public:
     engine::Ref<engine::CanvasGroup> _canvasGroup;
     engine::Ref<engine::Text> _txt_MessageShow;
     engine::Ref<engine::RectTransform> _rectTxt;  // the moving part
+
+    // Shows `strMessage` from _defaultAnchor at full opacity, drifting to _finishAnchor and fading
+    // out over _timeAnim seconds of game time; a notice still running is replaced.
+    void OnSetup(const std::string& strMessage);
+
+protected:
+    // A hidden notice is back at full opacity for the next one.
+    void OnDisable() override;
 };
 
 }  // namespace Varnexa

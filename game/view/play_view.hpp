@@ -1,9 +1,115 @@
 #pragma once
-// The weapon screen (its contents come with the weapon screen itself).
+// The weapon screen: the chosen weapon (made once per run and reused), the magazine strip, the
+// four fire-mode toggles, the skins column, the eye button that hides the controls, and the
+// screen flash with the torch strobe on every flashing shot.
+#include <any>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_refs.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/selectable.hpp"
+#include "game/design_pattern/observer.hpp"
+#include "game/gameplay/weapon.hpp"
 #include "game/view/base/base_view.hpp"
 
 namespace Varnexa {
 
-class PlayView : public BaseView {};
+class PlayView : public BaseView {
+public:
+    using ObserverParam = Base::DesignPattern::ObserverParam;
+
+    static constexpr const char* OnSingleChange = "OnSingleChange";
+    static constexpr const char* OnBurstChange = "OnBurstChange";
+    static constexpr const char* OnAutoChange = "OnAutoChange";
+    static constexpr const char* OnShakeChange = "OnShakeChange";
+    static constexpr const char* OnFire = "OnFire";
+    static constexpr const char* OnFlash = "OnFlash";
+
+    // Seconds of the hide, show and strip scale tweens.
+    float _timePlayAnim = 0.2f;
+    engine::PictureRef _sprEyeOn;
+    engine::PictureRef _sprEyeOff;
+    // The light-accessory panel's object; shown only for weapons with accessories.
+    engine::Ref<engine::GameObject> _flashContent;
+    // Full-screen flash overlay; its colour's opacity is animated.
+    engine::Ref<engine::Image> _flashImg;
+    engine::Ref<engine::Image> _iconEye;
+    engine::Ref<engine::Button> _btnBack;
+    engine::Ref<engine::Button> _btnHide;
+    engine::Ref<engine::Button> _btnSetting;
+    engine::Ref<engine::Button> _btnInfor;
+    engine::Ref<engine::Toggle> _toggleSingle;
+    engine::Ref<engine::Toggle> _toggleBurst;
+    engine::Ref<engine::Toggle> _toggleAuto;
+    engine::Ref<engine::Toggle> _toggleShake;
+    // Column of skin buttons; each child carries a SkinGunButton.
+    engine::Ref<engine::RectTransform> _tranOption;
+    // The bullet strip; child i is the icon of bullet i.
+    engine::Ref<engine::GameObject> _parentBullets;
+    engine::Ref<engine::GameObject> _prefabsBullets;
+    // The controls that shrink away when hidden.
+    std::vector<engine::Ref<engine::RectTransform>> _rectAnim;
+
+    // Holder of the weapons: the object tagged "GameController", found at the first set-up.
+    engine::Ref<engine::GameObject> _gunParent;
+    // Every weapon made so far, by its NameWeapon; they stay under _gunParent for the run.
+    std::map<std::string, engine::Ref<Weapon>> _weaponSpawn;
+    // The controls are hidden (kept across showings).
+    bool isHide = false;
+
+    engine::GameObject* _currentGun() const { return _currentGunRef.Get(); }
+    void _currentGun(engine::GameObject* gun) { _currentGunRef = engine::Ref<engine::GameObject>(gun); }
+
+    // Index of the last visible bullet icon; -1 when the strip is empty.
+    int NumberBulletActive() const { return _numberBulletActive; }
+    // Lower: hides the icons above `value`. Higher: shows every icon of the magazine.
+    void NumberBulletActive(int value);
+
+    // `param` must be a PlayViewParam. Fills the strip, shows the weapon (made on its first
+    // showing), the accessory panel and the skins, and resets the toggles to single mode.
+    void On_Setup(std::shared_ptr<ParamView> param) override;
+    void On_Show(const std::any& data) override;
+    // Hides every bullet icon; the weapon stays active (the back button hides it).
+    void On_Hide() override;
+
+    // "OnFire": one icon less; the empty strip refills 1 s later.
+    void OnFireFunc(ObserverParam* data);
+    // "OnFlash": flashes the overlay and restarts the torch strobe.
+    void OnFlashFunc(ObserverParam* data);
+    // The infinite-ammunition setting changed: the strip scales away (on) or back (off).
+    void OnInfinity(const std::any& value);
+    // The torch on, 0.05 s, off, one frame. Torch failures are ignored.
+    engine::Routine FlashMobile();
+    // Scales the controls (and the strip, unless ammunition is infinite) to `scale`.
+    void OnAnimHide(float scale);
+
+    const std::string& NameGun() const { return _nameGun; }
+
+protected:
+    // Wires the buttons, the toggles, the fire and flash topics and the infinity listener.
+    void Start() override;
+
+private:
+    void OnBack();
+    void OnHideClick();
+    void OnInfor();
+    void OnSetting();
+    void BindToggle(engine::Toggle* toggle, const char* topic);
+
+    engine::Ref<engine::GameObject> _currentGunRef;
+    std::string _nameGun;
+    engine::PictureRef _iconGun;
+    int _numberBulletActive = -1;
+    int _numberBulletFullArmor = 0;
+    engine::RoutineHandle _flashRoutine;
+};
 
 }  // namespace Varnexa

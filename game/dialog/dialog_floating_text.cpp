@@ -1,0 +1,34 @@
+#include "game/dialog/dialog_floating_text.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/ui/ui_tweens.hpp"
+
+namespace Varnexa {
+
+void DialogFloatingText::OnSetup(const std::string& strMessage) {
+    engine::RectTransform* rect = _rectTxt.Get();
+    if (rect) engine::Tweens::Kill(rect->gameObject());
+    if (_canvasGroup) engine::Tweens::Kill(*_canvasGroup);
+    if (rect) rect->anchoredPosition = _defaultAnchor;
+    if (_txt_MessageShow) _txt_MessageShow->text = strMessage;
+    gameObject().SetActive(true);
+    if (_canvasGroup) _canvasGroup->alpha = 1;
+    if (rect) {
+        engine::Ref<DialogFloatingText> self(this);
+        engine::UITweens::DOAnchorPos(*rect, _finishAnchor, _timeAnim).OnComplete([self] {
+            DialogFloatingText* notice = self.Get();
+            if (!notice) return;
+            notice->gameObject().SetActive(false);
+            if (engine::RectTransform* r = notice->_rectTxt.Get())
+                r->anchoredPosition = notice->_defaultAnchor;
+        });
+    }
+    if (_canvasGroup) engine::UITweens::DOFade(*_canvasGroup, 0, _timeAnim);
+}
+
+void DialogFloatingText::OnDisable() {
+    if (_canvasGroup) _canvasGroup->alpha = 1;
+}
+
+}  // namespace Varnexa

@@ -1,0 +1,140 @@
+#include "game/view/mini_game_button.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/time.hpp"
+#include "game/ads/ad_mgr.hpp"
+#include "game/analytics/config_param_play_mini_game.hpp"
+#include "game/data_table/config_mgr.hpp"
+#include "game/database/data_api_controller.hpp"
+#include "game/dialog/base/dialog_manager.hpp"
+#include "game/manager/game_events_config.hpp"
+#include "game/manager/game_setting_mgr.hpp"
+#include "game/manager/sound_mgr.hpp"
+#include "game/view/base/view_mgr.hpp"
+#include "game/view/play_view_param.hpp"
+
+namespace Varnexa {
+
+using Base::DesignPattern::GameEventsConfig;
+using Base::DesignPattern::Observer;
+
+namespace {
+void PlayClick() {
+    if (SoundMgr* sound = SoundMgr::Instance()) sound->OnPlayClickSound();
+}
+}  // namespace
+
+void MiniGameButton::Reward(bool value) {
+    if (!value) return;
+    DataAPIController* data = DataAPIController::Instance();
+    if (data && data->IsActiveGunWithName(KeyLock)) return;
+    if (_lock) _lock->SetActive(true);
+    reward = true;
+    if (Observer* bus = Observer::Instance()) {
+        bus->AddObserver(KeyLock, Observer::CallBackObsever::Of(this, &MiniGameButton::OnKeyLockChange));
+    }
+}
+
+void MiniGameButton::Bullet(int32_t value) {
+    bullet = value;
+    if (_txtBullet) _txtBullet->text = std::to_string(value);
+}
+
+void MiniGameButton::Title(const std::string& value) {
+    if (_txtTitle) _txtTitle->text = value;
+}
+
+void MiniGameButton::Icon(const engine::PictureRef& value) {
+    if (_imgIcon) _imgIcon->sprite = value.Path();
+}
+
+void MiniGameButton::Start() {
+    if (_btnMiniGame) _btnMiniGame->onClick.AddListener([this] { OnClickMiniGame(); });
+}
+
+void MiniGameButton::OnClickMiniGame() {
+    GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
+    PlayClick();
+    AdMgr* ads = AdMgr::Instance();
+    engine::Ref<MiniGameButton> self(this);
+    if (reward) {
+        auto success = [self] {
+            MiniGameButton* button = self.Get();
+            if (!button) return;
+            button->Unlock();
+            button->OnRemoveLockConfig();
+            button->OnPlay();
+        };
+        auto fail = [] {
+            DialogManager* dialogs = DialogManager::Instance();
+            if (dialogs && dialogs->_txtFloating) {
+                dialogs->_txtFloating->OnSetup("Reward video not ready. Try again later!");
+            }
+        };
+        if (ads) {
+            ads->OnRewardView(success, fail);
+        } else {
+            fail();
+        }
+        return;
+    }
+    auto play = [self] {
+        if (MiniGameButton* button = self.Get()) button->OnPlay();
+    };
+    if (ads) {
+        ads->OnInterstitialView(play);
+    } else {
+        play();
+    }
+}
+
+void MiniGameButton::Unlock() {
+    reward = false;
+    if (DataAPIController* data = DataAPIController::Instance()) {
+        std::vector<std::string> active = data->GunNameActive();
+        active.push_back(KeyLock);
+        data->GunNameActive(active);
+    }
+    if (_lock) _lock->SetActive(false);
+}
+
+void MiniGameButton::OnKeyLockChange(Base::DesignPattern::ObserverParam*) {
+    Unlock();
+    GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
+    OnPlay();
+}
+
+void MiniGameButton::OnRemoveLockConfig() {
+    ConfigMgr* config = ConfigMgr::Instance();
+    if (!config) return;
+    auto& locked = config->_recordsLockGun;
+    auto it = std::find_if(locked.begin(), locked.end(), [this](const ConfigMiniGameRecord* record) {
+        return LockKey(*record) == KeyLock;
+    });
+    if (it != locked.end()) locked.erase(it);
+}
+
+void MiniGameButton::OnPlay() {
+    GameSettingMgr::NumChangeGun(GameSettingMgr::NumChangeGun() + 1);
+    GameSettingMgr::TimePlayMiniGame = static_cast<float>(engine::Time::time());
+
+    ConfigParamPlayMiniGame played;
+    played.nameGame = GameSettingMgr::NameMiniGame.value_or("");
+    std::replace(played.nameGame.begin(), played.nameGame.end(), ' ', '_');
+
+    auto param = std::make_shared<PlayViewParam>();
+    param->numberBullet = bullet;
+    param->_prefabs = _prefabs;
+    if (_imgIcon) param->iconGun = engine::PictureRef(_imgIcon->sprite);
+    param->_flash = _flash;
+    if (LSTOption) param->_skin = LSTOption;
+
+    ViewMgr* views = ViewMgr::Instance();
+    if (!views) throw std::logic_error("MiniGameButton: no ViewMgr to open the weapon '" + KeyLock + "' in");
+    views->SwitchView(ViewIndex::PlayView, param);
+    if (Observer* bus = Observer::Instance()) bus->Notify(GameEventsConfig::OnPlayMiniGame, &played);
+}
+
+}  // namespace Varnexa

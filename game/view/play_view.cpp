@@ -1,0 +1,281 @@
+#include "game/view/play_view.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/world.hpp"
+#include "engine/device/torch.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/ui/ui_tweens.hpp"
+#include "game/ads/ad_mgr.hpp"
+#include "game/database/data_path.hpp"
+#include "game/database/data_trigger.hpp"
+#include "game/dialog/base/dialog_manager.hpp"
+#include "game/dialog/dialog_infor.hpp"
+#include "game/manager/game_mgr.hpp"
+#include "game/manager/game_setting_mgr.hpp"
+#include "game/manager/sound_mgr.hpp"
+#include "game/view/base/view_mgr.hpp"
+#include "game/view/play_view_param.hpp"
+#include "game/view/skin_gun_button.hpp"
+
+namespace Varnexa {
+
+using Base::DesignPattern::Observer;
+
+namespace {
+void PlayClick() {
+    if (SoundMgr* sound = SoundMgr::Instance()) sound->OnPlayClickSound();
+}
+
+// Skin column layout: the first button and each further one, in canvas units.
+constexpr float kSkinFirstHeight = 348;
+constexpr float kSkinStep = 280;
+constexpr engine::Vector2 kSkinColumnPosition{131, -35};
+}  // namespace
+
+void PlayView::Start() {
+    if (_btnBack) _btnBack->onClick.AddListener([this] { OnBack(); });
+    if (_btnHide) _btnHide->onClick.AddListener([this] { OnHideClick(); });
+    if (_btnInfor) _btnInfor->onClick.AddListener([this] { OnInfor(); });
+    if (_btnSetting) _btnSetting->onClick.AddListener([this] { OnSetting(); });
+
+    BindToggle(_toggleSingle.Get(), OnSingleChange);
+    BindToggle(_toggleBurst.Get(), OnBurstChange);
+    BindToggle(_toggleAuto.Get(), OnAutoChange);
+    BindToggle(_toggleShake.Get(), OnShakeChange);
+
+    if (Observer* bus = Observer::Instance()) {
+        bus->AddObserver(OnFire, Observer::CallBackObsever::Of(this, &PlayView::OnFireFunc));
+        bus->AddObserver(OnFlash, Observer::CallBackObsever::Of(this, &PlayView::OnFlashFunc));
+    }
+    DataTrigger::RegisterValueChange(DataPath::Infinity, ValueListener::Of(this, &PlayView::OnInfinity));
+}
+
+void PlayView::BindToggle(engine::Toggle* toggle, const char* topic) {
+    if (!toggle) return;
+    toggle->onValueChanged.AddListener([topic](bool on) {
+        if (!on) return;
+        if (Observer* bus = Observer::Instance()) bus->Notify(topic);
+    });
+}
+
+void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
+    auto* play = dynamic_cast<PlayViewParam*>(param.get());
+    if (!play) throw std::invalid_argument("PlayView: set up without a PlayViewParam");
+    if (!play->_prefabs) throw std::invalid_argument("PlayView: the PlayViewParam names no weapon template");
+    Weapon* prefabWeapon = play->_prefabs->GetComponent<Weapon>();
+    if (!prefabWeapon) {
+        throw std::invalid_argument("PlayView: the weapon template '" + play->_prefabs->name() +
+                                    "' has no Weapon component");
+    }
+    engine::World& world = gameObject().world();
+
+    // 1. Bullet icons: reuse the ones made for a bigger magazine, make the missing ones.
+    if (engine::GameObject* strip = _parentBullets.Get()) {
+        for (int i = 0; i < play->numberBullet; ++i) {
+            if (strip->childCount() > static_cast<size_t>(i)) {
+                strip->GetChild(static_cast<size_t>(i))->SetActive(true);
+            } else if (_prefabsBullets) {
+                world.Instantiate(*_prefabsBullets, strip);
+            }
+        }
+    }
+
+    // 2.-3.
+    if (!_gunParent) _gunParent = engine::Ref<engine::GameObject>(world.FindWithTag("GameController"));
+    if (!_gunParent)
+        throw std::logic_error("PlayView: no object tagged \"GameController\" to hold the weapon");
+    _nameGun = prefabWeapon->_data.NameWeapon;
+    _iconGun = play->iconGun;
+    _numberBulletActive = play->numberBullet - 1;
+    _numberBulletFullArmor = play->numberBullet;
+
+    // 4. The weapon: made once, then reused.
+    auto spawned = _weaponSpawn.find(_nameGun);
+    if (spawned != _weaponSpawn.end() && spawned->second) {
+        _currentGun(&spawned->second->gameObject());
+        _currentGun()->SetActive(true);
+    } else {
+        engine::GameObject& gun = world.Instantiate(*play->_prefabs, _gunParent.Get());
+        _currentGun(&gun);
+        gun.SetLocalPosition({0, 0, 0});
+        _weaponSpawn[_nameGun] = engine::Ref<Weapon>(gun.GetComponent<Weapon>());
+    }
+
+    // 5. The light-accessory panel, only for weapons that carry accessories.
+    if (engine::GameObject* panel = _flashContent.Get()) {
+        panel->SetActive(play->_flash && !play->_flash->empty());
+    }
+
+    // 6. Skins.
+    if (engine::RectTransform* column = _tranOption.Get()) {
+        engine::GameObject& columnObject = column->gameObject();
+        size_t n = play->_skin ? play->_skin->size() : 0;
+        if (n > 0) {
+            columnObject.SetActive(true);
+            engine::SpriteRenderer* target = _currentGun()->GetComponent<engine::SpriteRenderer>();
+            for (size_t i = 0; i < n && i < columnObject.childCount(); ++i) {
+                engine::GameObject* child = columnObject.GetChild(i);
+                child->SetActive(true);
+                if (auto* skin = child->GetComponent<SkinGunButton>()) {
+                    const engine::PictureRef& picture = (*play->_skin)[i];
+                    skin->Icon(picture);
+                    skin->Target(target);
+                    skin->IsLock(GameSettingMgr::_IsShowAds && !engine::Prefs::HasKey(PictureName(picture)));
+                }
+            }
+            column->sizeDelta = {column->sizeDelta.x,
+                                 static_cast<float>(n - 1) * kSkinStep + kSkinFirstHeight};
+            column->anchoredPosition = kSkinColumnPosition;
+            for (size_t i = n; i < columnObject.childCount(); ++i) columnObject.GetChild(i)->SetActive(false);
+        } else {
+            columnObject.SetActive(false);
+        }
+    }
+
+    // 7.
+    if (engine::GameObject* strip = _parentBullets.Get()) {
+        strip->SetLocalScale(GameSettingMgr::_Infinity() ? engine::Vector3::Zero() : engine::Vector3::One());
+    }
+
+    // 8. Single mode; on the very first showing the listeners do not exist yet and the weapon's
+    // own enable step provides it.
+    if (_toggleSingle) _toggleSingle->SetIsOn(true);
+    if (_toggleAuto) _toggleAuto->SetIsOn(false);
+    if (_toggleBurst) _toggleBurst->SetIsOn(false);
+    if (_toggleShake) _toggleShake->SetIsOn(false);
+}
+
+void PlayView::On_Show(const std::any&) {}
+
+void PlayView::On_Hide() {
+    if (engine::GameObject* strip = _parentBullets.Get()) {
+        for (engine::GameObject* child : strip->children()) child->SetActive(false);
+    }
+}
+
+void PlayView::OnBack() {
+    if (isHide) return;
+    engine::Ref<PlayView> self(this);
+    auto back = [self] {
+        PlayView* view = self.Get();
+        if (!view) return;
+        PlayClick();
+        if (engine::GameObject* gun = view->_currentGun()) gun->SetActive(false);
+        if (ViewMgr* views = ViewMgr::Instance()) views->SwitchView(ViewIndex::StartView);
+    };
+    if (AdMgr* ads = AdMgr::Instance()) {
+        ads->OnInterstitialView(back);
+    } else {
+        back();
+    }
+}
+
+void PlayView::OnHideClick() {
+    isHide = !isHide;
+    OnAnimHide(isHide ? 0.0f : 1.0f);
+    if (_iconEye) _iconEye->sprite = (isHide ? _sprEyeOff : _sprEyeOn).Path();
+    PlayClick();
+}
+
+void PlayView::OnInfor() {
+    if (isHide) return;
+    engine::GameObject* gun = _currentGun();
+    Weapon* weapon = gun ? gun->GetComponent<Weapon>() : nullptr;
+    if (weapon) {
+        const WeaponData& data = weapon->_data;
+        auto param = std::make_shared<DialogInforParam>(_nameGun, _iconGun, data.PlaceOfOrigin,
+                                                        data.InService, data.Designed, data.Length);
+        if (DialogManager* dialogs = DialogManager::Instance())
+            dialogs->ShowDialog(DialogIndex::DialogInfor, param);
+    }
+    PlayClick();
+}
+
+void PlayView::OnSetting() {
+    if (isHide) return;
+    if (DialogManager* dialogs = DialogManager::Instance()) dialogs->ShowDialog(DialogIndex::DialogSetting);
+    PlayClick();
+}
+
+void PlayView::OnAnimHide(float scale) {
+    for (const auto& rect : _rectAnim) {
+        engine::RectTransform* r = rect.Get();
+        if (!r) continue;
+        engine::Tweens::Kill(r->gameObject());
+        engine::Tweens::DOScale(r->gameObject(), scale, _timePlayAnim);
+    }
+    if (!GameSettingMgr::_Infinity() && _parentBullets)
+        engine::Tweens::DOScale(*_parentBullets, scale, _timePlayAnim);
+}
+
+void PlayView::OnInfinity(const std::any&) {
+    if (!_parentBullets) return;
+    engine::Tweens::DOScale(*_parentBullets, GameSettingMgr::_Infinity() ? 0.0f : 1.0f, _timePlayAnim);
+}
+
+void PlayView::NumberBulletActive(int value) {
+    engine::GameObject* strip = _parentBullets.Get();
+    int current = _numberBulletActive;
+    if (strip) {
+        auto icon = [strip](int i) {
+            return i >= 0 && static_cast<size_t>(i) < strip->childCount()
+                       ? strip->GetChild(static_cast<size_t>(i))
+                       : nullptr;
+        };
+        if (value < current) {
+            for (int i = value + 1; i <= current; ++i) {
+                if (engine::GameObject* child = icon(i)) child->SetActive(false);
+            }
+        } else if (value > current) {
+            for (int i = 0; i < _numberBulletFullArmor; ++i) {
+                if (engine::GameObject* child = icon(i)) child->SetActive(true);
+            }
+        }
+    }
+    _numberBulletActive = value;
+}
+
+void PlayView::OnFireFunc(ObserverParam*) {
+    if (_numberBulletActive == -1) return;
+    NumberBulletActive(_numberBulletActive - 1);
+    if (_numberBulletActive != -1) return;
+    GameMgr* game = GameMgr::Instance();
+    if (!game) return;
+    engine::Ref<PlayView> self(this);
+    game->OnDeLayActionWithCoroutine(1.0f, [self] {
+        if (PlayView* view = self.Get()) view->NumberBulletActive(view->_numberBulletFullArmor - 1);
+    });
+}
+
+void PlayView::OnFlashFunc(ObserverParam*) {
+    if (engine::Image* overlay = _flashImg.Get()) {
+        engine::Tweens::Kill(*overlay);
+        float d = std::clamp((1.0f - overlay->color.a) * 0.05f, 0.001f, 0.05f);
+        engine::Ref<engine::Image> image(overlay);
+        engine::UITweens::DOFade(*overlay, 0.8f, d).OnComplete([image] {
+            if (engine::Image* img = image.Get()) engine::UITweens::DOFade(*img, 0, 0.05f);
+        });
+    }
+    // A strobe still waiting is dropped with its "off": the new one turns the light off later.
+    StopCoroutine(_flashRoutine);
+    _flashRoutine = StartCoroutine(FlashMobile());
+}
+
+engine::Routine PlayView::FlashMobile() {
+    try {
+        engine::Torch::On();
+    } catch (...) {  // no flashlight or no permission: the screen flash is enough
+    }
+    co_await engine::WaitForSeconds(0.05f);
+    try {
+        engine::Torch::Off();
+    } catch (...) {
+    }
+    co_await engine::NextFrame();
+}
+
+}  // namespace Varnexa
