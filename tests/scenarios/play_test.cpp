@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/scenarios/app_run.hpp"
+
+namespace scenario {
+namespace {
+
+// A player waits for the home list, taps the first weapon's row and fires once.
+TEST(Play, TappingAWeaponRowOpensItsScreenAndATapOnThePlayAreaFiresIt) {
+    TempDir dir;
+    RunResult r = RunApp(dir.path(),
+                         "wait 8\n"
+                         "tap //Content/viper9\n"
+                         "wait 1\n"
+                         "tap 540,1170\n"
+                         "wait 0.5\n"
+                         "quit\n",
+                         "--seed 3 --data-dir " + Quote((dir.path() / "data").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+
+    auto frameOf = [&](const std::string& event, const std::string& key, const std::string& value,
+                       const std::string& key2 = "", const std::string& value2 = "") -> int64_t {
+        for (const auto& e : r.Events(event)) {
+            if (e.value(key, "") == value && (key2.empty() || e.value(key2, "") == value2)) return e["frame"];
+        }
+        return -1;
+    };
+    int64_t homeShown = frameOf("view", "name", "StartView", "phase", "shown");
+    int64_t playSetup = frameOf("view", "name", "PlayView", "phase", "setup");
+    int64_t playShown = frameOf("view", "name", "PlayView", "phase", "shown");
+    int64_t homeHidden = frameOf("view", "name", "StartView", "phase", "hidden");
+    int64_t levelStart = frameOf("topic", "name", "levelstart");
+    ASSERT_GE(homeShown, 0) << "the home view never came up";
+    ASSERT_GT(playSetup, homeShown) << "the tap on the row did not open the weapon screen";
+    EXPECT_GT(playShown, playSetup);
+    EXPECT_GE(homeHidden, playSetup);
+    EXPECT_EQ(levelStart, playSetup) << "levelstart goes out with the switch";
+
+    // The shot: the weapon's own clip on the weapon under the GameController, and OnFire.
+    int64_t shot = frameOf("sound", "clip", "shot_pistol");
+    ASSERT_GT(shot, playShown) << "no shot sound after the tap on the play area";
+    std::string source;
+    for (const auto& e : r.Events("sound")) {
+        if (e["clip"] == "shot_pistol") source = e["source"];
+    }
+    EXPECT_EQ(source, "/GameController/viper9(Clone)");
+    EXPECT_EQ(frameOf("topic", "name", "OnFire"), shot);
+    // The flash setting is on by default: the torch strobes on and off.
+    EXPECT_GE(r.Events("torch").size(), 2u);
+}
+
+}  // namespace
+}  // namespace scenario
