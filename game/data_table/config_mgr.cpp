@@ -12,16 +12,15 @@ void ConfigMgr::OnInit(std::function<void()> callBack) {
 
 engine::Routine ConfigMgr::OnGetAllResources(std::function<void()> actionCallback) {
     std::string path = directory + "/ConfigMiniGame";
-    // Loading the asset enables it, which builds its key.
-    if (std::unique_ptr<ConfigMiniGame> table = engine::AssetStore::LoadData<ConfigMiniGame>(path)) {
-        _configMiniGame = std::move(table);
-    } else {
-        // Start-up cannot go on without the table; say so once, then keep waiting as designed.
-        engine::Log::Error("The weapon table '" + path + "' could not be loaded; start-up waits for it");
-    }
+    // The locked list points into the table it was built from, which is replaced here.
+    _recordsLockGun.clear();
+    // Loading the asset enables it, which builds its key. A table that does not load leaves none,
+    // also on a second run; the asset store has logged the error naming the file.
+    _configMiniGame = engine::AssetStore::LoadData<ConfigMiniGame>(path);
+    if (!_configMiniGame)
+        engine::Log::Warning("The weapon table '" + path + "' could not be loaded; start-up waits for it");
     co_await engine::WaitUntil([this] { return _configMiniGame != nullptr; });
 
-    _recordsLockGun.clear();
     for (const ConfigMiniGameRecord& record : _configMiniGame->GetAllRecord())
         _recordsLockGun.push_back(&record);
     DataAPIController* data = DataAPIController::Instance();

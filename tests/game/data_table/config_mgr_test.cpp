@@ -88,9 +88,27 @@ TEST_F(ConfigMgrTest, MissingTableLogsOnceNamingThePathAndStartUpKeepsWaiting) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(config->_ConfigMiniGame(), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Config/ConfigMiniGame"));
-    size_t errors = log.Count(engine::LogLevel::Error);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     Frames(60);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), errors);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
+// Running the load again rebuilds from what the asset holds now: with the asset gone there is no
+// table, no locked list pointing into the old one, and start-up waits as on a first run.
+TEST_F(ConfigMgrTest, ReloadWithTheTableGoneLeavesNoTableAndWaits) {
+    WriteTable("id\ttitle\tlock\n1\tA\ttrue\n2\tB\ttrue\n");
+    config->OnInit(nullptr);
+    Frames(1);
+    ASSERT_NE(config->_ConfigMiniGame(), nullptr);
+    ASSERT_EQ(config->_recordsLockGun.size(), 2u);
+
+    std::filesystem::remove(root / "Config" / "ConfigMiniGame.json");
+    int done = 0;
+    config->OnInit([&] { ++done; });
+    Frames(30);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(config->_ConfigMiniGame(), nullptr);
+    EXPECT_TRUE(config->_recordsLockGun.empty());
 }
 
 }  // namespace
