@@ -86,10 +86,13 @@ void DialogManager::ShowDialog(DialogIndex index, std::shared_ptr<DialogParam> p
     if (made != dicDialog.end() && made->second.Get() == current) {
         // Close and reopen with the new record; it stays current, active and listed.
         engine::Ref<DialogManager> self(this);
-        Hide(*current, [self, param = std::move(param), callBack = std::move(callBack)] {
+        engine::Ref<BaseDialog> reopened(current);
+        Hide(*current, [self, reopened, param = std::move(param), callBack = std::move(callBack)] {
             DialogManager* mgr = self.Get();
             BaseDialog* dialog = mgr ? mgr->currentDialog.Get() : nullptr;
-            if (!dialog) return;  // hidden meanwhile: nothing to reopen
+            // Hidden or replaced meanwhile: nothing to reopen, and the record is not another
+            // dialog's to receive.
+            if (!dialog || mgr->currentDialog != reopened) return;
             TraceDialog(mgr->NameOf(*dialog), "setup");
             dialog->OnSetup(param);
             mgr->Show(*dialog, callBack);
@@ -149,8 +152,11 @@ void DialogManager::HideDialog(DialogIndex index, Action callBack) {
     engine::Ref<BaseDialog> ref(dialog);
     Hide(*dialog, [self, ref, callBack = std::move(callBack)] {
         BaseDialog* d = ref.Get();
-        if (DialogManager* mgr = self.Get()) RemoveOne(mgr->dialogShows, d);
-        if (d) d->gameObject().SetActive(false);
+        DialogManager* mgr = self.Get();
+        if (mgr) RemoveOne(mgr->dialogShows, d);
+        // Shown again while it was closing: the new showing keeps it up.
+        bool reopened = mgr && mgr->currentDialog == ref;
+        if (d && !reopened) d->gameObject().SetActive(false);
         if (callBack) callBack();
     });
 }

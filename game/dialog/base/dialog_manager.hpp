@@ -36,15 +36,17 @@ public:
 
     // Shows `index` (made if needed) with `param`. With no dialog current it is set up now and
     // animates in one frame later. When it is the current one it animates out, is set up again and
-    // animates back in. Otherwise it replaces the current one: set up now, and one frame later it
-    // animates in while the other animates out and is then deactivated. `callBack(none)` when the
-    // show animation completes. Throws when the dialog cannot be made, before anything changes.
+    // animates back in, unless it was hidden or replaced while animating out. Otherwise it replaces the
+    // current one: set up now, and one frame later it animates in while the other animates out and is then
+    // deactivated. `callBack(none)` when the show animation completes. Throws when the dialog cannot be made,
+    // before anything changes.
     void ShowDialog(DialogIndex index, std::shared_ptr<DialogParam> param = nullptr,
                     ActionObject callBack = nullptr);
     // Shows `index` in front of whatever is shown, at once, leaving the current dialog shown behind.
     void ShowDialogBack(DialogIndex index, std::shared_ptr<DialogParam> param, ActionObject callBack);
     // Hides `index`: no dialog is current any more if it was; when its animation ends it leaves
-    // dialogShows, is deactivated and `callBack()` runs. Throws std::out_of_range, changing
+    // dialogShows, is deactivated (unless it was shown again meanwhile and is current) and
+    // `callBack()` runs. Throws std::out_of_range, changing
     // nothing, for a dialog never made.
     void HideDialog(DialogIndex index, Action callBack = nullptr);
     // Leaves no dialog current, starts every shown dialog's hide animation and deactivates them now.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,54 @@ TEST_F(DialogManagerTest, ShowingAnotherReplacesTheCurrentOne) {
     EXPECT_FALSE(Dialog(DialogIndex::DialogSetting).gameObject().activeSelf());
     EXPECT_TRUE(Dialog(DialogIndex::DialogInfor).gameObject().activeSelf());
     EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogInfor), 1);
+}
+
+TEST_F(DialogManagerTest, ADialogShownAgainWhileClosingStaysUp) {
+    mgr->ShowDialog(DialogIndex::DialogSetting);
+    Frames(20);
+    bool hidden = false;
+    mgr->HideDialog(DialogIndex::DialogSetting, [&] { hidden = true; });
+    Frames(5);  // still shrinking
+    bool shown = false;
+    mgr->ShowDialog(DialogIndex::DialogSetting, std::make_shared<NamedParam>("again"),
+                    [&](const std::any&) { shown = true; });
+    Frames(40);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(shown);
+    BaseDialog& dialog = Dialog(DialogIndex::DialogSetting);
+    EXPECT_TRUE(dialog.gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogSetting), 1);
+    EXPECT_EQ(mgr->currentDialog.Get(), &dialog);
+    EXPECT_EQ(Shown(), std::vector<BaseDialog*>{&dialog});
+    // And it still closes normally afterwards.
+    mgr->HideDialog(DialogIndex::DialogSetting);
+    Frames(20);
+    EXPECT_FALSE(dialog.gameObject().activeSelf());
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(DialogManagerTest, AReopenOvertakenByAnotherDialogLeavesThatDialogAlone) {
+    mgr->ShowDialog(DialogIndex::DialogSetting, std::make_shared<NamedParam>("a"));
+    Frames(20);
+    int reopenCalls = 0;
+    mgr->ShowDialog(DialogIndex::DialogSetting, std::make_shared<NamedParam>("b"),
+                    [&](const std::any&) { ++reopenCalls; });
+    Frames(5);  // closing before it reopens
+    int inforCalls = 0;
+    mgr->ShowDialog(DialogIndex::DialogInfor, std::make_shared<NamedParam>("c"),
+                    [&](const std::any&) { ++inforCalls; });
+    Frames(60);
+    std::vector<std::string> steps;
+    for (const auto& e : events) steps.push_back(e.substr(0, e.find('@')));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "DialogInfor.OnSetup(c)"), 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "DialogInfor.OnSetup(b)"), 0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "DialogInfor.OnShowComplete"), 1);
+    EXPECT_EQ(inforCalls, 1);
+    EXPECT_EQ(reopenCalls, 0);
+    EXPECT_FALSE(Dialog(DialogIndex::DialogSetting).gameObject().activeSelf());
+    EXPECT_TRUE(Dialog(DialogIndex::DialogInfor).gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogInfor), 1);
+    EXPECT_EQ(Shown(), std::vector<BaseDialog*>{&Dialog(DialogIndex::DialogInfor)});
 }
 
 TEST_F(DialogManagerTest, HidingADialogNeverMadeFailsAndChangesNothing) {
