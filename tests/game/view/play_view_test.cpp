@@ -1,0 +1,230 @@
+#include "game/view/play_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/templates.hpp"
+#include "engine/device/torch.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "game/view/play_view_param.hpp"
+#include "game/view/skin_gun_button.hpp"
+#include "tests/game/view/view_scene.hpp"
+
+namespace Varnexa {
+namespace {
+
+class PlayViewTest : public testing::ViewScene {
+protected:
+    PlayView* view = nullptr;
+
+    void SetUp() override {
+        ViewScene::SetUp();
+        views->OnInit();
+        Frames(20);
+    }
+    // Opens the weapon `slug` with `bullets` icons and `skins` skin pictures, and lets it fade in.
+    PlayView& Open(const std::string& slug, int bullets,
+                   std::optional<std::vector<engine::PictureRef>> skins = {}) {
+        auto param = std::make_shared<PlayViewParam>();
+        param->_prefabs = engine::Templates::Load("Weapons/" + slug);
+        param->numberBullet = bullets;
+        param->_skin = std::move(skins);
+        views->SwitchView(ViewIndex::PlayView, param);
+        Frames(20);
+        view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    // Leaves the screen for the home list by its back button.
+    void Back() {
+        view->_btnBack->onClick.Invoke();
+        Frames(20);
+    }
+    engine::GameObject& Strip() const { return *view->_parentBullets; }
+    static std::vector<engine::PictureRef> Skins(int n) {
+        std::vector<engine::PictureRef> out;
+        for (int i = 1; i <= n; ++i)
+            out.emplace_back("Sprites/Weapons/viper9_skin" + std::to_string(i) + ".svg");
+        return out;
+    }
+};
+
+TEST_F(PlayViewTest, AWeaponWithNoBulletsShowsNoIcons) {
+    Open("viper9", 0);
+    EXPECT_EQ(ActiveChildren(Strip()), 0);
+    EXPECT_EQ(view->NumberBulletActive(), -1);
+}
+
+TEST_F(PlayViewTest, A30BulletWeaponThenA7BulletOneShowsExactly7IconsAndReusesTheWeaponObject) {
+    Open("hornet", 30);
+    EXPECT_EQ(ActiveChildren(Strip()), 30);
+    engine::GameObject* hornet = view->_currentGun();
+    Back();
+    EXPECT_FALSE(hornet->activeSelf());
+    Open("viper9", 7);
+    EXPECT_EQ(Strip().childCount(), 30u);  // none destroyed
+    EXPECT_EQ(ActiveChildren(Strip()), 7);
+    EXPECT_EQ(view->NumberBulletActive(), 6);
+    Back();
+    Open("hornet", 30);
+    EXPECT_EQ(view->_currentGun(), hornet);  // made once, reused
+    EXPECT_TRUE(hornet->activeSelf());
+    EXPECT_EQ(gameController->childCount(), 2u);
+    EXPECT_EQ(view->_weaponSpawn.size(), 2u);
+}
+
+TEST_F(PlayViewTest, TheSkinColumnIsSizedToTheSkins) {
+    struct Case {
+        int skins;
+        bool shown;
+        float height;
+    };
+    for (Case c : {Case{3, true, 908}, Case{1, true, 348}, Case{0, false, 0}}) {
+        SCOPED_TRACE(c.skins);
+        Open("viper9", 15, c.skins ? std::optional(Skins(c.skins)) : std::nullopt);
+        engine::GameObject& column = view->_tranOption->gameObject();
+        EXPECT_EQ(column.activeSelf(), c.shown);
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(view->_tranOption->sizeDelta.y, c.height);
+            EXPECT_EQ(ActiveChildren(column), c.skins);
+        }
+        Back();
+    }
+}
+
+TEST_F(PlayViewTest, SkinsAreLockedOnlyWhileAdsShowAndTheirNameIsNotStored) {
+    engine::Prefs::SetString("viper9_skin2", "1");
+    for (bool showAds : {false, true}) {
+        SCOPED_TRACE(showAds);
+        GameSettingMgr::_IsShowAds = showAds;
+        Open("viper9", 15, Skins(3));
+        engine::GameObject& column = view->_tranOption->gameObject();
+        std::vector<bool> locked;
+        for (size_t i = 0; i < 3; ++i)
+            locked.push_back(column.GetChild(i)->GetComponent<SkinGunButton>()->Locked());
+        EXPECT_EQ(locked,
+                  (showAds ? std::vector<bool>{true, false, true} : std::vector<bool>{false, false, false}));
+        Back();
+    }
+}
+
+TEST_F(PlayViewTest, AnUnlockedSkinIsPutOnTheWeaponAndALockedOneNeedsTheReward) {
+    Open("viper9", 15, Skins(2));
+    engine::GameObject& column = view->_tranOption->gameObject();
+    auto* sprite = view->_currentGun()->GetComponent<engine::SpriteRenderer>();
+    SkinGunButton& first = *column.GetChild(0)->GetComponent<SkinGunButton>();
+    ASSERT_TRUE(first.Locked());
+    first._btn->onClick.Invoke();  // no reward ready
+    EXPECT_EQ(sprite->sprite.Path(), "Sprites/Weapons/viper9.svg");
+    EXPECT_EQ(notice->_txt_MessageShow->text, "Video reward not ready! Try Again");
+    EXPECT_FALSE(engine::Prefs::HasKey("viper9_skin1"));
+    ads->rewardEarned = true;
+    first._btn->onClick.Invoke();
+    EXPECT_EQ(sprite->sprite.Path(), "Sprites/Weapons/viper9_skin1.svg");
+    EXPECT_EQ(engine::Prefs::GetString("viper9_skin1"), "1");
+    EXPECT_FALSE(first.Locked());
+}
+
+TEST_F(PlayViewTest, TheStripEmptiesShotByShotAndRefillsOneSecondAfterRunningDry) {
+    Open("viper9", 3);
+    for (int expected : {1, 0, -1, -1}) {  // a shot on an empty strip changes nothing
+        bus->Notify(PlayView::OnFire);
+        EXPECT_EQ(view->NumberBulletActive(), expected);
+    }
+    EXPECT_EQ(ActiveChildren(Strip()), 0);
+    Frames(55);
+    EXPECT_EQ(view->NumberBulletActive(), -1);
+    Frames(10);
+    EXPECT_EQ(view->NumberBulletActive(), 2);
+    EXPECT_EQ(ActiveChildren(Strip()), 3);
+}
+
+TEST_F(PlayViewTest, InfinitySwitchedOnWhileOpenShrinksTheStripOverTheAnimationTime) {
+    Open("viper9", 15);
+    ASSERT_FLOAT_EQ(Strip().localScale().x, 1);
+    GameSettingMgr::_Infinity(true);
+    Frames(6);  // 0.1 s of 0.2
+    EXPECT_GT(Strip().localScale().x, 0);
+    EXPECT_LT(Strip().localScale().x, 1);
+    Frames(8);
+    EXPECT_FLOAT_EQ(Strip().localScale().x, 0);
+}
+
+TEST_F(PlayViewTest, TwoFlashesCloseTogetherSwitchTheTorchOnTwiceAndOffOnceAfterTheSecond) {
+    Open("viper9", 15);
+    trace.str("");
+    bus->Notify(PlayView::OnFlash);
+    int64_t first = Now();
+    Frames(2);  // 0.033 s: the first strobe is still waiting
+    bus->Notify(PlayView::OnFlash);
+    int64_t second = Now();
+    Frames(10);
+    auto torch = Events("torch");
+    ASSERT_EQ(torch.size(), 3u);
+    EXPECT_EQ(torch[0]["on"], true);
+    EXPECT_EQ(torch[0]["frame"], first);
+    EXPECT_EQ(torch[1]["on"], true);
+    EXPECT_EQ(torch[1]["frame"], second);
+    EXPECT_EQ(torch[2]["on"], false);
+    EXPECT_EQ(torch[2]["frame"].get<int64_t>(), second + 3);  // 0.05 s at 60 frames a second
+}
+
+TEST_F(PlayViewTest, ATorchThatFailsStillLetsTheScreenFlash) {
+    struct Broken : engine::Torch::Output {
+        void Set(bool) override { throw std::runtime_error("no flashlight"); }
+    } broken;
+    engine::Torch::SetOutput(&broken);
+    Open("viper9", 15);
+    EXPECT_NO_THROW(bus->Notify(PlayView::OnFlash));
+    Frames(2);
+    EXPECT_GT(view->_flashImg->color.a, 0.5f);
+    Frames(10);
+    engine::Torch::SetOutput(nullptr);
+    EXPECT_FLOAT_EQ(view->_flashImg->color.a, 0);
+}
+
+TEST_F(PlayViewTest, WhileHiddenBackInfoAndSettingsDoNothingAndTheEyeStillWorks) {
+    Open("viper9", 15);
+    view->_btnHide->onClick.Invoke();
+    EXPECT_TRUE(view->isHide);
+    view->_btnBack->onClick.Invoke();
+    view->_btnInfor->onClick.Invoke();
+    view->_btnSetting->onClick.Invoke();
+    Frames(20);
+    EXPECT_EQ(views->nowView(), view);
+    EXPECT_TRUE(view->_currentGun()->activeSelf());
+    EXPECT_EQ(ads->interstitials, 0);
+    EXPECT_FALSE(dialogs->currentDialog);
+    EXPECT_EQ(view->_iconEye->sprite, "Sprites/UI/eye_off.svg");
+    EXPECT_FLOAT_EQ(view->_rectAnim[0]->gameObject().localScale().x, 0);
+    view->_btnHide->onClick.Invoke();
+    Frames(20);
+    EXPECT_FALSE(view->isHide);
+    EXPECT_FLOAT_EQ(view->_rectAnim[0]->gameObject().localScale().x, 1);
+    view->_btnBack->onClick.Invoke();
+    Frames(20);
+    EXPECT_EQ(ads->interstitials, 1);
+    EXPECT_FALSE(view->_currentGun()->activeSelf());
+    EXPECT_EQ(views->nowView(), views->dictionary_View.at(ViewIndex::StartView).Get());
+}
+
+TEST_F(PlayViewTest, TheModeTogglesPublishTheirTopicWhenSwitchedOn) {
+    Open("viper9", 15);
+    trace.str("");
+    struct Case {
+        engine::Toggle* toggle;
+        const char* topic;
+    };
+    for (Case c : {Case{view->_toggleBurst.Get(), PlayView::OnBurstChange},
+                   Case{view->_toggleAuto.Get(), PlayView::OnAutoChange},
+                   Case{view->_toggleShake.Get(), PlayView::OnShakeChange},
+                   Case{view->_toggleSingle.Get(), PlayView::OnSingleChange}}) {
+        SCOPED_TRACE(c.topic);
+        int before = TopicCount(c.topic);
+        c.toggle->SetIsOn(true);
+        EXPECT_EQ(TopicCount(c.topic), before + 1);
+    }
+    EXPECT_EQ(view->_currentGun()->GetComponent<Weapon>()->_currentType, FireType::Single);
+}
+
+}  // namespace
+}  // namespace Varnexa
