@@ -1,7 +1,12 @@
 #include "game/gameplay/gun_weapon.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/application.hpp"
 #include "engine/input/input.hpp"
 #include "game/design_pattern/pooling_object.hpp"
+#include "game/gameplay/bullet_effect.hpp"
 #include "game/manager/game_setting_mgr.hpp"
 #include "game/utilities/ui_checking.hpp"
 
@@ -9,6 +14,28 @@ namespace Varnexa {
 
 bool GunWeapon::Empty() const {
     return NumberBullet <= 0 && !GameSettingMgr::_Infinity();
+}
+
+size_t GunWeapon::CasingsInFlight() const {
+    const BulletEffect* flight = prefabProjectile ? prefabProjectile->GetComponent<BulletEffect>() : nullptr;
+    if (!flight || !(flight->_gravityByX > 0)) return kCasingsInFlight;
+    int fps = engine::Application::targetFrameRate();
+    double frame = 1.0 / (fps > 0 ? fps : 60);
+    // The fastest launch (speed |(6, 0.15)| straight along +x) falls back past x = -5 last:
+    // s·t - g·t²/2 = -5. The pool gets it back on the frame after.
+    double g = flight->_gravityByX;
+    double s = std::hypot(6.0, 0.15);
+    double airborne = (s + std::sqrt(s * s + 10.0 * g)) / g + frame;
+    // Shots within `airborne` seconds when `perCycle` shots can come every `cycle` seconds.
+    auto shots = [&](double cycle, int perCycle) {
+        cycle = std::max(cycle, frame);
+        return static_cast<size_t>(std::floor(airborne / cycle) + 1) *
+               static_cast<size_t>(std::max(perCycle, 0));
+    };
+    size_t most =
+        std::max({shots(_singleCmd._timeNextFire, 1), shots(_burstCmd._timeNextFire, _burstCmd.numberBurst),
+                  shots(_autoCmd._timeBetweenFire, 1)});
+    return most + 1;
 }
 
 void GunWeapon::Start() {
@@ -21,9 +48,10 @@ void GunWeapon::Start() {
         _burstCmd.Setup(_audioSource, _audioFire, _SocketEjection, prefabProjectile);
         _autoCmd.Setup(_audioSource, _audioFire, _SocketEjection, prefabProjectile);
         _shakeCmd.Setup(_audioSource, _audioShake, _SocketEjection, prefabProjectile);
-        // Enough casings for the longest flights at the highest rate, made before the first shot.
+        // Enough casings for the longest flights at this gun's highest rate, made before the first
+        // shot, so sustained fire in any mode reuses them.
         if (auto* pool = Base::DesignPattern::PoolingObject::Instance())
-            pool->Prewarm(*prefabProjectile, kCasingsInFlight);
+            pool->Prewarm(*prefabProjectile, CasingsInFlight());
     } else {
         _singleCmd.Setup(_audioSource, _audioFire, nullptr, nullptr);
         _burstCmd.Setup(_audioSource, _audioFire, nullptr, nullptr);

@@ -36,9 +36,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Casings fly for up to about 1.2 s; at a machine gun's dozen shots a second that is 15 in the air.
+    // Casings prewarmed when the casing's flight cannot be bounded (no BulletEffect, no pull).
     static constexpr size_t kCasingsInFlight = 16;
     bool Empty() const;
+    // The most casings this gun can have in the air at once: in each mode, the shots its interval
+    // lets through during the longest casing flight, the largest over the modes.
+    size_t CasingsInFlight() const;
 };
 
 }  // namespace Varnexa

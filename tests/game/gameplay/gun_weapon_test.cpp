@@ -219,8 +219,35 @@ TEST_F(GunWeaponTest, ShotsReuseTheirPooledEffects) {
     }
     EXPECT_GE(Shots().size(), 45u);
     EXPECT_LE(flashes, 2u);   // a flash lasts 3 frames, shots come every 6
-    EXPECT_LE(casings, 30u);  // casings fly about 2 s
+    EXPECT_LE(casings, 30u);  // casings fly about 1 s
     EXPECT_FALSE(pool.dic_PoolingObjet.at("MuzzleFlashSmall").empty());
+}
+
+TEST_F(GunWeaponTest, MachineGunSustainedFireInEveryModeMakesNoNewCasings) {
+    gun->gameObject().SetActive(false);
+    GunWeapon& mg = Spawn<GunWeapon>("Weapons/anvil");
+    mg._NumberAmor = mg.NumberBullet = 100000;
+    auto casings = [&] {
+        size_t n = 0;
+        for (engine::GameObject* root : world.RootObjects()) n += root->name() == "Casing";
+        return n;
+    };
+    Frame();  // start: the casings are prewarmed
+    size_t prewarmed = casings();
+    // Ten seconds of each mode at its fastest: taps on every other frame, or the finger held.
+    for (const char* mode : {"OnSingleChange", "OnBurstChange", "OnAutoChange"}) {
+        bus->Notify(mode);
+        trace.str("");
+        if (std::string(mode) == "OnAutoChange") {
+            Press();
+            Frames(600);
+            Release();
+        } else {
+            for (int i = 0; i < 300; ++i) Tap();
+        }
+        EXPECT_GE(SoundFrames("shot_mg").size(), 100u) << mode;
+        EXPECT_EQ(casings(), prewarmed) << mode;
+    }
 }
 
 TEST_F(GunWeaponTest, DestroyedGunWithAPendingRefillIsSafe) {
