@@ -153,6 +153,16 @@ nlohmann::json ParseTableRow(const TableRow& row, const std::vector<engine::Fiel
                 throw TableImportError(recordType, row.line, column, std::string(field.name),
                                        "a quotation mark in a text cell: " + Quoted(cell));
             }
+            // An odd run of backslashes at the end escapes the closing quotation mark, and the JSON
+            // reader would then fail at a later cell: name this one.
+            size_t lastKept = cell.find_last_not_of('\\');
+            size_t trailing = cell.size() - (lastKept == std::string::npos ? 0 : lastKept + 1);
+            if (trailing % 2 == 1) {
+                throw TableImportError(recordType, row.line, column, std::string(field.name),
+                                       "a backslash at the end of a text cell escapes its closing quotation "
+                                       "mark: " +
+                                           Quoted(cell));
+            }
             text += '"';
             text += cell;
             text += '"';

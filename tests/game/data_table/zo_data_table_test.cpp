@@ -89,6 +89,12 @@ TEST(ZoDataTable, TextCellsKeepSpacesAndDecodeJsonEscapes) {
     ASSERT_EQ(table.GetLenghtRecord(), 1);
     EXPECT_EQ(table.GetAllRecord()[0].title, "line\nbreak");
     EXPECT_EQ(table.GetAllRecord()[0].note, "  spaced  ");
+
+    RowTable escaped;  // an escaped backslash may end a cell
+    escaped.ImportData("id\ttitle\tnote\n1\tdir\\\\\tn\n");
+    ASSERT_EQ(escaped.GetLenghtRecord(), 1);
+    EXPECT_EQ(escaped.GetAllRecord()[0].title, "dir\\");
+    EXPECT_EQ(escaped.GetAllRecord()[0].note, "n");
 }
 
 TEST(ZoDataTable, LogsTheCellCountOfEveryRow) {
@@ -137,6 +143,10 @@ TEST(ZoDataTable, ImportErrorsNameLineColumnFieldAndKeepEarlierRecordsUnsorted) 
         {"more cells than fields", "id\ttitle\n3\tc\n1\ta\n4\td\tn\tfalse\textra\n", 4, 5, "",
          "more cells than fields"},
         {"line counts blank lines", "id\ttitle\n3\tc\n\n1\ta\nx\n", 5, 1, "id", "not a number"},
+        // The cell's last backslash escapes its closing quotation mark: the fault is this cell's.
+        {"backslash ending a text cell", "id\ttitle\tnote\n3\tc\tn\n1\ta\tn\n4\tback\\\tn\n", 4, 2, "title",
+         "backslash"},
+        {"backslash ending the last cell", "id\ttitle\n3\tc\n1\ta\n4\tback\\\n", 4, 2, "title", "backslash"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
