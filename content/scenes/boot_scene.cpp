@@ -1,8 +1,10 @@
 #include "content/scenes/scenes.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "game/data_table/config_mgr.hpp"
 #include "game/database/data_api_controller.hpp"
 #include "game/design_pattern/observer.hpp"
 #include "game/manager/game_mgr.hpp"
+#include "game/manager/sound_mgr.hpp"
 
 namespace content {
 
@@ -21,6 +23,12 @@ void BuildBootScene(engine::World& world) {
     engine::GameObject& config = world.CreateObject("ConfigMgr");
     config.AddComponent<Varnexa::ConfigMgr>().directory = "Config";
     world.DontDestroyOnLoad(config);
+
+    // One-shot sounds of the whole app (button clicks, the weapons' own sources aside).
+    engine::GameObject& sound = world.CreateObject("SoundMgr");
+    sound.AddComponent<Varnexa::SoundMgr>()._audio_ButtonsClick =
+        engine::AudioClip::Load("Sounds/button_click.wav");
+    world.DontDestroyOnLoad(sound);
 
     // The screens and their managers, before GameMgr: its start-up switches to the first view.
     BuildScreens(world);
