@@ -57,8 +57,8 @@ private:
 // references) quoted as they are, every other cell inserted bare, so JSON escapes in a text cell
 // are decoded and number and true/false cells read as JSON. Throws TableImportError naming the
 // cell for more cells than fields, a quotation mark in a text cell or a backslash ending one (it
-// would escape the closing mark), a cell that is not a value of
-// its field's type, or text that is not JSON.
+// would escape the closing mark), a cell that is not a value of its field's type, or text that is
+// not JSON.
 nlohmann::json ParseTableRow(const TableRow& row, const std::vector<engine::FieldInfo>& fields,
                              const std::string& recordType);
 
