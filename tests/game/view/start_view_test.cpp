@@ -66,7 +66,9 @@ TEST_F(StartViewTest, TheListHasOneRowPerWeaponInAscendingIdWithTitleIconAndMaga
     ASSERT_EQ(list.childCount(), records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(records[i].Title());
-        if (i > 0) EXPECT_LT(records[i - 1].Id(), records[i].Id());
+        if (i > 0) {
+            EXPECT_LT(records[i - 1].Id(), records[i].Id());
+        }
         auto& row = *list.GetChild(i)->GetComponent<MiniGameButton>();
         EXPECT_EQ(row._txtTitle->text, records[i].Title());
         EXPECT_EQ(row._imgIcon->sprite, records[i].Image().Path());
