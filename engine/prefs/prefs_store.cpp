@@ -391,7 +391,11 @@ void PrefsStore::Open() {
         values_ = std::move(backup.values);
     } else if (backup.status == Loaded::Status::Bad) {
         std::string movedTo;
-        message += "the backup " + Quoted(BackupPath()) + " cannot be read either (" + backup.reason + ")";
+        if (main.status == Loaded::Status::Missing) {
+            message = "prefs: the store file " + Quoted(FilePath()) + " is missing; ";
+        }
+        message += "the backup " + Quoted(BackupPath()) + " cannot be read" +
+                   (main.status == Loaded::Status::Bad ? " either" : "") + " (" + backup.reason + ")";
         if (MoveAside(dir, kBackup, movedTo)) message += "; moved it to " + Quoted(movedTo);
         message += "; starting empty";
     } else if (main.status == Loaded::Status::Bad) {

@@ -114,6 +114,23 @@ TEST(PrefsRecovery, UnreadableBackupIsMovedAsideToo) {
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "starting empty"));
 }
 
+TEST(PrefsRecovery, MissingFileWithAnUnreadableBackupSaysBoth) {
+    TempDir dir;
+    WriteBytes(dir / "prefs.json.bak", "{bad");
+    LogCapture capture;
+    PrefsStore store(dir.path());
+    EXPECT_EQ(store.Size(), 0u);
+    EXPECT_EQ(ReadBytes(dir / "prefs.json.bak.corrupt-1"), "{bad");
+    ASSERT_EQ(capture.Count(LogLevel::Warning), 1u);
+    const std::string& warning = capture.Lines().front().text;
+    EXPECT_EQ(warning.find("prefs: the store file \"" + (dir / "prefs.json").string() +
+                           "\" is missing; the backup \"" + (dir / "prefs.json.bak").string() +
+                           "\" cannot be read ("),
+              0u)
+        << warning;
+    EXPECT_NE(warning.find("starting empty"), std::string::npos) << warning;
+}
+
 TEST(PrefsRecovery, MissingFileStartsEmptyOrFromTheBackup) {
     struct Case {
         const char* name;
