@@ -26,11 +26,11 @@ public:
     bool IsRewardReady() const;
     // Shows an app-open ad when one is ready; `onHiddentAppOpenAds` runs when it closes, or at once
     // (if set) when none is ready.
-    void ShowAdIfReady(Action onHiddentAppOpenAds);
+    virtual void ShowAdIfReady(Action onHiddentAppOpenAds);
     // Whether an app-open ad is ready to show.
-    bool IsAppOpenAdsReady() const;
+    virtual bool IsAppOpenAdsReady() const;
     // true shows the banner, false hides it; nothing without an adapter.
-    void OnBannerView(bool value);
+    virtual void OnBannerView(bool value);
 };
 
 }  // namespace Varnexa

@@ -53,6 +53,39 @@ void RegisterRecordingDialog(DialogIndex index) {
     });
 }
 
+// Holds the interstitial check open while `hold` is set, and counts the checks.
+class HeldInterstitial : public AdMgr {
+public:
+    bool hold = false;
+    int checks = 0;
+    Action pending;
+    void OnInterstitialView(Action onShowAdCompleted) override {
+        ++checks;
+        if (hold) {
+            pending = std::move(onShowAdCompleted);
+        } else {
+            AdMgr::OnInterstitialView(std::move(onShowAdCompleted));
+        }
+    }
+};
+
+// A dialog whose panel fades instead of popping, and which asks for an interstitial check.
+void RegisterFadingDialog(DialogIndex index) {
+    std::string name(ToString(index));
+    engine::Templates::Register("Dialog/" + name, [name](engine::GameObject& root) {
+        content::ui::StretchRoot(root);
+        engine::GameObject& panel = content::ui::Rect(root, "BaseDialogAnimation", {0, 0}, {600, 600});
+        auto& group = panel.AddComponent<engine::CanvasGroup>();
+        group.alpha = 0;
+        auto& animation = panel.AddComponent<BaseDialogAnimFade>();
+        animation.canvasGroup = engine::Ref<engine::CanvasGroup>(&group);
+        animation.isShowInterWhenShow = true;
+        auto& dialog = root.AddComponent<RecordingDialog>();
+        dialog.name = name;
+        dialog.baseDialogAnimation = engine::Ref<BaseDialogAnimation>(&animation);
+    });
+}
+
 class DialogManagerTest : public engine::testing::WorldTest {
 protected:
     DialogManager* mgr = nullptr;
@@ -73,9 +106,11 @@ protected:
         engine::GameObject& managers = world.CreateObject("Managers");
         mgr = &managers.AddComponent<DialogManager>();
         mgr->anchorView = engine::Ref<engine::GameObject>(anchor);
-        managers.AddComponent<AdMgr>();
+        ads = &managers.AddComponent<HeldInterstitial>();
     }
+    HeldInterstitial* ads = nullptr;
     void TearDown() override {
+        engine::Time::SetTimeScale(1);
         engine::Templates::Clear();
         content::RegisterTemplates();
         engine::Input::Reset();
@@ -263,6 +298,52 @@ TEST_F(DialogManagerTest, GiftOfferPopsInOnceTheInterstitialCheckCallsBack) {
     EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogGiftWeapon), 0);
     Frames(17);
     EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogGiftWeapon), 1);
+}
+
+TEST_F(DialogManagerTest, ADialogAskingForAnInterstitialWaitsAtScaleZeroUntilTheCheckCallsBack) {
+    ads->hold = true;
+    bool shown = false;
+    mgr->ShowDialog(DialogIndex::DialogGiftWeapon, nullptr, [&](const std::any&) { shown = true; });
+    Frames(30);
+    EXPECT_EQ(ads->checks, 1);
+    EXPECT_TRUE(Dialog(DialogIndex::DialogGiftWeapon).gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogGiftWeapon), 0);
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(ads->pending);
+    Action done = std::move(ads->pending);
+    done();
+    Frames(16);
+    EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogGiftWeapon), 1);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(DialogManagerTest, ThePopIgnoresTheTimeScaleTheFadeFollowsItAndSkipsTheCheck) {
+    RegisterFadingDialog(DialogIndex::DialogExit);
+    engine::Time::SetTimeScale(0);
+    bool popped = false;
+    mgr->ShowDialog(DialogIndex::DialogSetting, nullptr, [&](const std::any&) { popped = true; });
+    Frames(17);
+    EXPECT_TRUE(popped);
+    EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogSetting), 1);
+
+    bool faded = false;
+    mgr->ShowDialog(DialogIndex::DialogExit, nullptr, [&](const std::any&) { faded = true; });
+    auto* group =
+        Dialog(DialogIndex::DialogExit).baseDialogAnimation->gameObject().GetComponent<engine::CanvasGroup>();
+    Frames(30);
+    EXPECT_EQ(ads->checks, 0);                           // a fade never asks for an interstitial
+    EXPECT_FLOAT_EQ(Scale(DialogIndex::DialogExit), 1);  // full size: the fade alone shows it
+    EXPECT_FLOAT_EQ(group->alpha, 0);                    // game time stands still
+    EXPECT_FALSE(faded);
+    EXPECT_FALSE(Dialog(DialogIndex::DialogSetting).gameObject().activeSelf());  // the pop-out ran
+    engine::Time::SetTimeScale(1);
+    Frames(16);
+    EXPECT_TRUE(faded);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    mgr->HideDialog(DialogIndex::DialogExit);
+    Frames(16);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_FALSE(Dialog(DialogIndex::DialogExit).gameObject().activeSelf());
 }
 
 }  // namespace

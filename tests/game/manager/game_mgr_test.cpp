@@ -8,6 +8,7 @@
 #include "engine/core/screen.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "game/ads/ad_mgr.hpp"
 
 namespace Varnexa {
 namespace {
@@ -81,6 +82,39 @@ TEST_F(GameMgrTest, LosingAndRegainingFocusTracksTheFlag) {
     EXPECT_FALSE(mgr->isForcus);
     world.ReportFocus(true);
     EXPECT_TRUE(mgr->isForcus);
+}
+
+// Counts the app-open offers and whether each came with a callback.
+class CountingAds : public AdMgr {
+public:
+    int offers = 0;
+    int withCallback = 0;
+    void ShowAdIfReady(Action onHidden) override {
+        ++offers;
+        if (onHidden) ++withCallback;
+        AdMgr::ShowAdIfReady(std::move(onHidden));
+    }
+};
+
+TEST_F(GameMgrTest, OnlyAReturnToTheAppOffersTheAppOpenAd) {
+    auto& ads = world.CreateObject("AdMgr").AddComponent<CountingAds>();
+    struct Step {
+        bool focus;
+        int offers;  // offers made so far
+    };
+    const Step steps[] = {
+        {true, 0},                          // the launch report
+        {true, 0},                          // still focused
+        {false, 0},                         // sent to the background
+        {false, 0}, {true, 1},              // back: one offer
+        {true, 1},  {false, 1}, {true, 2},  // and again on every return
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        world.ReportFocus(steps[i].focus);
+        EXPECT_EQ(ads.offers, steps[i].offers);
+    }
+    EXPECT_EQ(ads.withCallback, 0);
 }
 
 }  // namespace

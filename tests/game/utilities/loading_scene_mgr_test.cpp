@@ -22,6 +22,23 @@ protected:
     void Awake() override { PersistentSingleton<GameMgr>::Awake(); }
 };
 
+// An app-open ad that becomes ready at a set game time and stays open until the test closes it;
+// banner requests and the loader's callback are logged in order.
+class AppOpenAds : public AdMgr {
+public:
+    double readyAt = -1;  // game time; -1: never ready
+    Action closeAd;       // set while the ad is open
+    std::vector<std::string>* log = nullptr;
+
+    bool IsAppOpenAdsReady() const override { return readyAt >= 0 && engine::Time::time() >= readyAt; }
+    void ShowAdIfReady(Action onHidden) override {
+        if (!IsAppOpenAdsReady()) return AdMgr::ShowAdIfReady(std::move(onHidden));
+        readyAt = -1;
+        closeAd = std::move(onHidden);
+    }
+    void OnBannerView(bool value) override { log->push_back(value ? "banner on" : "banner off"); }
+};
+
 class LoadingSceneMgrTest : public engine::testing::WorldTest {
 protected:
     LoadingSceneMgr* loading = nullptr;
@@ -29,6 +46,8 @@ protected:
     engine::CanvasGroup* text = nullptr;
     int mainBuilds = 0;
     std::ostringstream trace;
+    AppOpenAds* ads = nullptr;
+    std::vector<std::string> order;
 
     void SetUp() override {
         world.RegisterScene("1.Main", [this](engine::World& w) {
@@ -43,7 +62,8 @@ protected:
         loading = &root.AddComponent<LoadingSceneMgr>();
         loading->uiObject = engine::Ref<engine::GameObject>(screen);
         loading->loadingTxt = engine::Ref<engine::CanvasGroup>(text);
-        root.AddComponent<AdMgr>();
+        ads = &root.AddComponent<AppOpenAds>();
+        ads->log = &order;
         world.DontDestroyOnLoad(root);
         engine::Trace::SetOutput(&trace);
     }
@@ -93,6 +113,52 @@ TEST_F(LoadingSceneMgrTest, WithoutAnAppOpenAdTheSceneLoadStartsAfterFiveAndAHal
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_LE(phases[1]["frame"].get<int>(), scenes[0]["frame"].get<int>());
     EXPECT_LE(scenes[0]["frame"].get<int>(), phases[2]["frame"].get<int>());
+}
+
+TEST_F(LoadingSceneMgrTest, AnAppOpenAdCutsTheWaitShortAndTheLoadFollowsItsClose) {
+    struct Case {
+        const char* what;
+        double closeAfter;  // seconds after the ad was shown; -1: left open
+        double loadAt;      // seconds after the routine started
+    };
+    const Case cases[] = {
+        {"closed within the second", 0.4, 2.4},
+        {"left open", -1, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        trace.str("");
+        mainBuilds = 0;
+        loading->isStart = false;
+        double started = engine::Time::time();
+        ads->readyAt = started + 2;
+        loading->StartCoroutine(loading->LoadSceneByNameProgress("1.Main", 4.5f, nullptr));
+        Seconds(2.05);
+        ASSERT_TRUE(ads->closeAd) << "the ad was not shown once it was ready";
+        if (c.closeAfter >= 0) {
+            Seconds(c.closeAfter - 0.05);
+            Action close = std::move(ads->closeAd);
+            close();
+        }
+        Seconds(2);
+        EXPECT_EQ(mainBuilds, 1);
+        auto phases = Events("loading");
+        ASSERT_EQ(phases.size(), 3u);
+        ASSERT_EQ(phases[1]["phase"], "load");
+        double wait = phases[1]["time"].get<double>() - started;
+        EXPECT_GE(wait, c.loadAt - 1e-6);
+        EXPECT_LE(wait, c.loadAt + 3.0 / 60);
+        ads->closeAd = nullptr;
+    }
+}
+
+TEST_F(LoadingSceneMgrTest, TheCallbackComesOnceTheScreenIsDownAndTheBannerIsOn) {
+    loading->StartCoroutine(loading->LoadSceneByNameProgress("1.Main", 4.5f, [&] {
+        order.push_back(screen->activeSelf() || text->gameObject().activeSelf() ? "callback, screen up"
+                                                                                : "callback");
+    }));
+    Seconds(7);
+    EXPECT_EQ(order, (std::vector<std::string>{"banner on", "callback"}));
 }
 
 TEST_F(LoadingSceneMgrTest, TheTextPulsesBackAndForthEveryTwoSeconds) {
