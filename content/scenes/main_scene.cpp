@@ -3,6 +3,7 @@
 // and the pool the shots draw their effects from.
 #include "content/scenes/scenes.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "game/design_pattern/pooling_object.hpp"
 #include "game/gameplay/camera_controller.hpp"
 
@@ -13,6 +14,14 @@ void BuildMainScene(engine::World& world) {
     camera.SetTag("MainCamera");
     camera.SetLocalPosition({0, 0, -10});
     camera.AddComponent<engine::Camera>().orthographicSize = 9.6f;
+
+    // The backdrop behind the weapons: 100 pixels a unit covers the camera's view on every phone
+    // shape from 9:16 to 9:21.
+    engine::GameObject& backdrop = world.CreateObject("Background");
+    auto& picture = backdrop.AddComponent<engine::SpriteRenderer>();
+    picture.sprite = engine::PictureRef("Sprites/Backgrounds/bg_1.svg");
+    picture.sortingOrder = -100;
+    picture.pixelsPerUnit = 100;
 
     engine::GameObject& controller = world.CreateObject("GameController");
     controller.SetTag("GameController");
