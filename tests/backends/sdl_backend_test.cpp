@@ -2,6 +2,7 @@
 // clicks become touches (origin bottom left), S shakes for one frame, focus and closing reach the
 // world.
 #include "engine/backends/sdl/sdl_backend.hpp"
+#include <cstdlib>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -53,6 +54,10 @@ void PushQuit() {
 }
 
 TEST(SdlBackend, EventsBecomeTheFramesInput) {
+    // Always the dummy video and audio drivers: the test must not open a real window or sound card
+    // (their driver libraries also leak in ways no suppression by library name can match).
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     World world;
     std::unique_ptr<SdlBackend> backend;
     try {
