@@ -2,11 +2,11 @@
 // clicks become touches (origin bottom left), S shakes for one frame, focus and closing reach the
 // world.
 #include "engine/backends/sdl/sdl_backend.hpp"
-#include <cstdlib>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
