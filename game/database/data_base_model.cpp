@@ -151,18 +151,62 @@ std::string DataBaseModel::Document() const {
     return appData_ ? DocumentOf(*appData_) : std::string();
 }
 
+// Reads `json` into `record` member by member: a member of the wrong type keeps its plainly
+// constructed value and is named in `skipped`, so one odd value never costs the rest of the
+// player's data (the unlocked weapons, the histogram).
+template <typename T>
+void ReadTolerant(const nlohmann::ordered_json& json, T& record, const std::string& prefix,
+                  std::vector<std::string>& skipped) {
+    engine::ForEachField(record, [&](std::string_view name, auto& member) {
+        auto it = json.find(std::string(name));
+        if (it == json.end()) return;
+        using M = std::decay_t<decltype(member)>;
+        std::string path = prefix + std::string(name);
+        if constexpr (engine::Reflected<M>) {
+            if (it->is_object()) return ReadTolerant(*it, member, path + "/", skipped);
+        } else if constexpr (IsOptional<M>::value) {
+            if constexpr (engine::Reflected<typename M::value_type>) {
+                if (it->is_object()) {
+                    member.emplace();
+                    return ReadTolerant(*it, *member, path + "/", skipped);
+                }
+            }
+        }
+        try {
+            engine::FieldFromJson(*engine::FindField<T>(name), record, *it);
+        } catch (const std::exception&) {
+            member = M{};
+            skipped.push_back(path);
+        }
+    });
+}
+
 bool DataBaseModel::LoadData() {
     if (!engine::Prefs::HasKey(DataPath::DataKey)) return false;
     std::string text = engine::Prefs::GetString(DataPath::DataKey);
+    std::string problem;
     try {
         nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
-        if (!json.is_object()) return false;  // JSON null, or not a record at all
-        appData_ = engine::FromJson<AppData>(json);
-        return true;
-    } catch (const std::exception&) {
-        // Not JSON, or a member of the wrong type: treated as no stored data.
-        return false;
+        if (json.is_object()) {
+            AppData data{};
+            std::vector<std::string> skipped;
+            ReadTolerant(json, data, "", skipped);
+            appData_ = std::move(data);
+            for (const std::string& path : skipped) {
+                engine::Log::Warning("The stored data \"DataPlayer\" had a value of the wrong type at \"" +
+                                     path + "\"; it reads as empty");
+            }
+            return true;
+        }
+        problem = "it is not a JSON object";
+    } catch (const std::exception& e) {
+        problem = std::string("it is not JSON (") + e.what() + ")";
     }
+    // The text is replaced by a new tree; keep it aside under a name that says so rather than lose it.
+    if (!text.empty()) engine::Prefs::SetString(DataPath::UnreadableKey, text);
+    engine::Log::Warning("The stored data \"DataPlayer\" could not be read: " + problem + "; kept it as \"" +
+                         std::string(DataPath::UnreadableKey) + "\" and started from new data");
+    return false;
 }
 
 void DataBaseModel::CreateData(const Action& callBack) {

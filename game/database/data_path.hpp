@@ -5,6 +5,8 @@ namespace Varnexa {
 
 struct DataPath {
     static constexpr const char* DataKey = "DataPlayer";
+    // Where stored text under DataKey that could not be read is kept when a new tree replaces it.
+    static constexpr const char* UnreadableKey = "DataPlayer.unreadable";
     static constexpr const char* AppSetting = "appSetting";
     static constexpr const char* GunActive = "activeGun";
     static constexpr const char* Sound = "appSetting/sound";

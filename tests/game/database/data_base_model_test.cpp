@@ -75,17 +75,20 @@ TEST_F(DataBaseModelTest, StoredFlashFalseReadsFalseAndTheLoadWritesNothing) {
     EXPECT_EQ(model.Document(), stored);  // a whole document reads back to the same text
 }
 
-TEST_F(DataBaseModelTest, StoredTextThatIsNotJsonIsReplacedByTheDefaultDocument) {
+TEST_F(DataBaseModelTest, StoredTextThatIsNotJsonIsReplacedByTheDefaultDocumentAndKeptAside) {
     for (const char* bad : {"not json at all", "{\"appSetting\":", "", "null", "[1,2]", "42", "\"text\""}) {
         SCOPED_TRACE(bad);
         engine::LogCapture log;
+        store.DeleteKey(DataPath::UnreadableKey);
         DataBaseModel fresh;
         store.SetString(DataPath::DataKey, bad);
         int calls = 0;
         fresh.CreateData([&] { ++calls; });
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(Stored(), kDefaultDocument);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0u);  // silently
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"DataPlayer\" could not be read"));
+        // Nothing the player had is lost: the unreadable text stays under a name that says so.
+        EXPECT_EQ(store.GetString(DataPath::UnreadableKey), bad);
     }
 }
 
@@ -95,10 +98,18 @@ TEST_F(DataBaseModelTest, StoredValueOfAnotherTypeCountsAsNoDocument) {
     EXPECT_EQ(Stored(), kDefaultDocument);
 }
 
-TEST_F(DataBaseModelTest, MemberOfTheWrongTypeMakesTheDocumentUnreadable) {
-    Load(R"({"appSetting":{"flash":"no"},"notifi_default":true})");
-    EXPECT_EQ(Stored(), kDefaultDocument);
-    EXPECT_TRUE(model.ReadData<bool>(DataPath::Flash));
+TEST_F(DataBaseModelTest, MemberOfTheWrongTypeReadsAsEmptyAndTheRestIsKept) {
+    engine::LogCapture log;
+    Load(R"({"appSetting":{"flash":"no","sound":true},"notifi_default":true,"timeplay":7,)"
+         R"("activeGun":["5_Smg"]})");
+    EXPECT_FALSE(model.ReadData<bool>(DataPath::Flash));
+    EXPECT_TRUE(model.ReadData<bool>(DataPath::Sound));
+    EXPECT_TRUE(model.ReadData<bool>(DataPath::NotiDefault));
+    EXPECT_EQ(model.ReadData<std::string>(DataPath::TimePlay), "");
+    EXPECT_EQ(model.ReadData<std::vector<std::string>>(DataPath::GunActive),
+              std::vector<std::string>{"5_Smg"});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"appSetting/flash\""));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"timeplay\""));
 }
 
 TEST_F(DataBaseModelTest, MissingMembersReadAsPlainValuesAndUnknownMembersAreIgnored) {
