@@ -6,27 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch_folder.hpp"
 #include "engine/prefs/prefs_store.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vt_prefs_bench_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::ScratchFolder;
+constexpr const char* kScratchPrefix = "vt_prefs_bench";
 
 // A store shaped like a player's: settings, unlock flags, best scores, a name.
 void Fill(engine::PrefsStore& store) {
@@ -40,7 +28,7 @@ void Fill(engine::PrefsStore& store) {
 }
 
 void BM_SetIntDurable(benchmark::State& state) {
-    ScratchFolder folder;
+    ScratchFolder folder(kScratchPrefix);
     if (folder.path().empty()) {
         state.SkipWithError("cannot make a scratch folder");
         return;

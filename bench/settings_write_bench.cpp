@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch_folder.hpp"
 #include "engine/core/world.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
@@ -21,21 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vt_settings_bench_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::ScratchFolder;
+constexpr const char* kScratchPrefix = "vt_settings_bench";
 
 // A loaded settings API on `store`, with a player's unlocked weapons, a filled histogram and the
 // two listeners the write reaches.
@@ -73,7 +61,7 @@ void RunWrites(benchmark::State& state, engine::PrefsStore& store) {
 }
 
 void BM_SettingsWriteDurable(benchmark::State& state) {
-    ScratchFolder folder;
+    ScratchFolder folder(kScratchPrefix);
     if (folder.path().empty()) {
         state.SkipWithError("cannot make a scratch folder");
         return;
