@@ -11,8 +11,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using bench::ScratchFolder;
 constexpr const char* kScratchPrefix = "vt_prefs_bench";
 
