@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/design_pattern/pooling_object.hpp"
 #include "game/gameplay/camera_controller.hpp"
+#include "game/view/bg_controller.hpp"
 
 namespace content {
 
@@ -22,6 +23,8 @@ void BuildMainScene(engine::World& world) {
     picture.sprite = engine::PictureRef("Sprites/Backgrounds/bg_1.svg");
     picture.sortingOrder = -100;
     picture.pixelsPerUnit = 100;
+    // The background panel changes this picture.
+    backdrop.AddComponent<Varnexa::BGController>();
 
     engine::GameObject& controller = world.CreateObject("GameController");
     controller.SetTag("GameController");

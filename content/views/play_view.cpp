@@ -3,6 +3,7 @@
 // View/BulletIcon: one icon of the magazine strip.
 #include "game/view/play_view.hpp"
 #include "content/ui_builder.hpp"
+#include "content/views/play_panels.hpp"
 #include "content/views/views.hpp"
 #include "engine/core/layer_mask.hpp"
 #include "engine/core/templates.hpp"
@@ -135,6 +136,10 @@ void BuildPlayView(engine::GameObject& root) {
         &FireToggle(modes, "ToggleShake", "Sprites/UI/fire_shake.svg", 345, group));
     view._toggleSingle->SetInitialIsOn(true);
     view._rectAnim.emplace_back(modes.GetComponent<engine::RectTransform>());
+
+    // The light-accessory and background panels, folded, along the top edge.
+    view._flashContent = engine::Ref<engine::GameObject>(&BuildFlashContent(root).gameObject());
+    BuildBackgroundContent(root);
 }
 
 }  // namespace content

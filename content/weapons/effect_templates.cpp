@@ -10,6 +10,7 @@
 #include "game/gameplay/bullet_effect.hpp"
 #include "game/gameplay/casing_script.hpp"
 #include "game/gameplay/muzzle_controller.hpp"
+#include "game/view/light_item.hpp"
 
 namespace content {
 
@@ -99,9 +100,11 @@ void BuildExplosion(GameObject& root) {
     puff.sprite = engine::PictureRef("Sprites/Effects/smoke.svg");
 }
 
-// A light accessory: the body first (the accessory panel shows its picture), then the beam.
+// A light accessory on the rail it mounts on: the body first (the accessory panel shows its
+// picture), then the beam.
 void BuildAccessory(GameObject& root, const char* body, float bodyPixels, float bodyUnits, const char* beam,
-                    float beamUnits) {
+                    float beamUnits, Varnexa::LightAccessoryPosition rail) {
+    root.AddComponent<Varnexa::LightItem>().positionSpawn = rail;
     GameObject& bodyObject = root.world().CreateObject("Body", &root);
     AddPicture(bodyObject, body, bodyPixels, bodyUnits, 12);
     GameObject& beamObject = root.world().CreateObject("Beam", &root);
@@ -129,10 +132,11 @@ void RegisterEffectTemplates() {
     Templates::Register(kExplosion, BuildExplosion);
     Templates::Register(kFlashlight, [](GameObject& r) {
         BuildAccessory(r, "Sprites/Accessory/flashlight.svg", 256, 0.9f, "Sprites/Accessory/light_beam.svg",
-                       4);
+                       4, Varnexa::LightAccessoryPosition::Bot);
     });
     Templates::Register(kLaser, [](GameObject& r) {
-        BuildAccessory(r, "Sprites/Accessory/laser.svg", 192, 0.65f, "Sprites/Accessory/laser_beam.svg", 6);
+        BuildAccessory(r, "Sprites/Accessory/laser.svg", 192, 0.65f, "Sprites/Accessory/laser_beam.svg", 6,
+                       Varnexa::LightAccessoryPosition::Top);
     });
 }
 

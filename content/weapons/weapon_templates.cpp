@@ -14,6 +14,7 @@
 #include "game/gameplay/bomb_weapon.hpp"
 #include "game/gameplay/gun_weapon.hpp"
 #include "game/gameplay/timber_bomb_weapon.hpp"
+#include "game/view/accessory_light.hpp"
 
 namespace content {
 
@@ -266,9 +267,13 @@ void BuildGun(GameObject& root, const GunSpec& spec) {
     Child(root, "SocketEjection", spec.picture.Local(spec.ejection));
     if (spec.accessories) {
         GameObject& lights = Child(root, "AccessoryLight", {});
-        Child(lights, "TopPointGunLight", spec.picture.Local(spec.rails[0]));
-        Child(lights, "MiddlePointGunLight", spec.picture.Local(spec.rails[1]));
-        Child(lights, "BotPointGunLight", spec.picture.Local(spec.rails[2]));
+        auto& rails = lights.AddComponent<Varnexa::AccessoryLight>();
+        rails._posLightTop =
+            Ref<GameObject>(Child(lights, "TopPointGunLight", spec.picture.Local(spec.rails[0])));
+        rails._posLightMiddle =
+            Ref<GameObject>(Child(lights, "MiddlePointGunLight", spec.picture.Local(spec.rails[1])));
+        rails._posLightBot =
+            Ref<GameObject>(Child(lights, "BotPointGunLight", spec.picture.Local(spec.rails[2])));
     }
 
     auto& gun = root.AddComponent<Varnexa::GunWeapon>();

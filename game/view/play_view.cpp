@@ -18,6 +18,7 @@
 #include "game/manager/game_setting_mgr.hpp"
 #include "game/manager/sound_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
+#include "game/view/flash_content.hpp"
 #include "game/view/play_view_param.hpp"
 #include "game/view/skin_gun_button.hpp"
 
@@ -108,6 +109,8 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
     // 5. The light-accessory panel, only for weapons that carry accessories.
     if (engine::GameObject* panel = _flashContent.Get()) {
         panel->SetActive(play->_flash && !play->_flash->empty());
+        if (auto* flashContent = panel->GetComponent<FlashContent>(); flashContent && panel->activeSelf())
+            flashContent->OnInit(*_currentGun(), *play->_flash);
     }
 
     // 6. Skins.

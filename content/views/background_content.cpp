@@ -1,0 +1,56 @@
+// The background panel of View/PlayView: a fold button at the top of the screen and, hanging below
+// it, a column with one button per background picture.
+#include "game/view/background_content.hpp"
+
+#include <string>
+
+#include "content/ui_builder.hpp"
+#include "content/views/play_panels.hpp"
+#include "engine/ui/layout.hpp"
+
+namespace content {
+
+namespace {
+constexpr float kButton = 140;
+constexpr int kBackgrounds = 4;
+}  // namespace
+
+Varnexa::BackgroundContent& BuildBackgroundContent(engine::GameObject& viewRoot) {
+    engine::Button& toggle =
+        ui::AddButton(viewRoot, "BtnBG", "Sprites/UI/panel.svg", "BG", {90, -120}, {kButton, kButton});
+    auto* toggleRect = toggle.gameObject().GetComponent<engine::RectTransform>();
+    toggleRect->anchorMin = toggleRect->anchorMax = {0.5f, 1};
+
+    // Folded at the start: the first press unfolds it.
+    engine::GameObject& panel = ui::Rect(viewRoot, "BackgroundContent", {90, -210}, {kButton + 20, 0});
+    auto* rect = panel.GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    panel.SetLocalScale({1, 0, 1});
+    ui::AddImage(panel, "Sprites/UI/panel.svg", engine::Color::Hex(0x2b323b));
+    auto& column = panel.AddComponent<engine::VerticalLayoutGroup>();
+    column.padding = {10, 10, 10, 10};
+    column.spacing = 10;
+    column.childControlHeight = false;
+    column.childControlWidth = false;
+    panel.AddComponent<engine::ContentSizeFitter>().verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
+
+    engine::GameObject& item = ui::Rect(panel, "Item", {0, 0}, {kButton, kButton});
+    auto& icon = item.AddComponent<engine::RawImage>();
+    auto& button = item.AddComponent<engine::Button>();
+    button.targetGraphic = engine::Ref<engine::Graphic>(&icon);
+
+    auto& content = panel.AddComponent<Varnexa::BackgroundContent>();
+    for (int i = 1; i <= kBackgrounds; ++i) {
+        engine::PictureRef picture("Sprites/Backgrounds/bg_" + std::to_string(i) + ".svg");
+        content._lstBGIcon.push_back(picture);
+        content._lstBG.push_back(picture);
+    }
+    content._parentBg = engine::Ref<engine::GameObject>(&panel);
+    content._item = engine::Ref<engine::GameObject>(&item);
+    content._btnBG = engine::Ref<engine::Button>(&toggle);
+    return content;
+}
+
+}  // namespace content
