@@ -15,6 +15,10 @@
 // of a component stop when its object is deactivated or the component is destroyed. Write routines
 // as functions taking their inputs by value: a capturing lambda's captures die before it resumes.
 // Coroutine frames come from a recycling pool, so a warm routine allocates nothing.
+//
+// GCC 12 destroys a temporary inside a co_await expression twice when it owns memory: keep the
+// captures of a WaitUntil condition to plain pointers and values (or build the awaiter as a named
+// local first), never a shared_ptr or a string.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
