@@ -1,12 +1,19 @@
 #pragma once
-// The dialog of the gift-weapon offer (its behaviour comes with the dialogs' contents).
+// The gift-weapon offer: one still-locked weapon, a five-second countdown once the dialog has
+// popped in, then the second ad network's rewarded interstitial; earning the reward unlocks and
+// opens the weapon.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/assets/asset_refs.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/dialog/base/base_dialog.hpp"
+#include "game/utilities/actions.hpp"
 
 namespace Varnexa {
 
@@ -22,6 +29,35 @@ public:
 class DialogGiftWeapon : public BaseDialog {
 public:
     engine::Ref<engine::Button> _btnCancel;
+    engine::Ref<engine::Text> _txtCount;     // the countdown
+    engine::Ref<engine::Text> _txtTitleGun;  // the offered weapon's title
+    engine::Ref<engine::Image> _imgGun;      // the offered weapon's icon
+    std::string keyLock;                     // the offered weapon's lock key
+    int32_t _indexRemove = -1;               // its position in ConfigMgr::_recordsLockGun
+
+    // The second ad network's rewarded interstitial: calls `onComplete` only once the user has
+    // earned the reward, and never when no ad is ready. Unset while the app has no such network:
+    // then no ad is ever ready, which is logged as an error.
+    static inline std::function<void(Action onComplete)> showRewardedInterstitial;
+
+    // Takes the offer of a DialogGiftWeaponParam and shows "5s". Any other record (or none) is
+    // logged as an error naming this dialog and leaves no offer to earn.
+    void OnSetup(std::shared_ptr<DialogParam> param) override;
+    // Sends "reward_intertitials" {status: show_init} and starts the countdown.
+    void OnShowComplete() override;
+    // The reward was earned: removes the offered entry from ConfigMgr::_recordsLockGun and
+    // publishes the lock key, on which the weapon's home button unlocks and opens it. A position
+    // the list no longer has is logged as a warning and removes nothing.
+    void OnCompleteEarn();
+
+protected:
+    // Binds the cancel button.
+    void Start() override;
+
+private:
+    // 4s..0s a second each on game time, then the ad request and the close.
+    engine::Routine OnCountDown();
+    void OnCancel();
 };
 
 }  // namespace Varnexa

@@ -1,10 +1,13 @@
 #pragma once
-// The dialog of facts about the current weapon (its behaviour comes with the dialogs' contents).
+// The dialog of facts about the current weapon: its title and picture, where it comes from, when
+// it was in service, when it was designed and how long it is.
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "engine/assets/asset_refs.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/dialog/base/base_dialog.hpp"
 
@@ -34,6 +37,20 @@ public:
 class DialogInfor : public BaseDialog {
 public:
     engine::Ref<engine::Button> _btnExit;
+    engine::Ref<engine::Text> _title;
+    engine::Ref<engine::Image> _icon;
+    engine::Ref<engine::Text> _txtPlaceOfOrigin;
+    engine::Ref<engine::Text> _txtInService;
+    engine::Ref<engine::Text> _txtDesigned;
+    engine::Ref<engine::Text> _txtLength;
+
+    // Shows the facts of a DialogInforParam. Any other record (or none) is logged as an error
+    // naming this dialog and leaves every widget blank rather than showing another weapon's facts.
+    void OnSetup(std::shared_ptr<DialogParam> param) override;
+
+protected:
+    // Binds the close button.
+    void Start() override;
 };
 
 }  // namespace Varnexa
