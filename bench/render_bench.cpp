@@ -7,11 +7,13 @@
 
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
+#include "engine/backends/headless/script.hpp"
 #include "engine/backends/sdl/offscreen_frame.hpp"
 #include "engine/backends/sdl/sdl_renderer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
 
@@ -20,8 +22,24 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 2340;
 constexpr double kBudgetSeconds = 1.0 / 60;
 
+// Presses and releases the primary pointer on `object` over two frames, as a finger would.
+void TapObject(engine::World& world, const char* path) {
+    engine::GameObject* target = engine::FindByScriptPath(world, path);
+    float x = 0, y = 0;
+    for (const auto& c : target ? target->components() : decltype(target->components()){}) {
+        if (c->TryGetScreenPoint(x, y)) break;
+    }
+    engine::Input::BeginFrame();
+    engine::Input::PointerDown({x, y});
+    world.Step(kBudgetSeconds);
+    engine::Input::BeginFrame();
+    engine::Input::PointerUp({x, y});
+    world.Step(kBudgetSeconds);
+}
+
 // The app as it starts, stepped `seconds` in: 1 s shows the loading screen, 7 s the home view.
-void DrawAppAfter(benchmark::State& state, double seconds) {
+// With `weapon`, that weapon is then opened and fired every 10th frame while it is drawn.
+void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = nullptr) {
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     engine::Prefs::Use(&prefs);
@@ -33,12 +51,21 @@ void DrawAppAfter(benchmark::State& state, double seconds) {
         content::RegisterScenes(world);
         world.LoadScene(content::kFirstScene);
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(kBudgetSeconds);
+        if (weapon) {
+            TapObject(world, weapon);
+            for (int i = 0; i < 90; ++i) world.Step(kBudgetSeconds);
+        }
 
         engine::OffscreenFrame frame(kWidth, kHeight);
         frame.Draw(world);  // the first drawing rasterises every picture once
         double total = 0;
+        int64_t n = 0;
         for (auto _ : state) {
             auto start = std::chrono::steady_clock::now();
+            engine::Input::BeginFrame();
+            if (weapon && n % 10 == 0) engine::Input::PointerDown({540, 900});
+            if (weapon && n % 10 == 1) engine::Input::PointerUp({540, 900});
+            ++n;
             world.Step(kBudgetSeconds);
             frame.Draw(world);
             total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -47,6 +74,7 @@ void DrawAppAfter(benchmark::State& state, double seconds) {
         state.counters["budget_share"] = total / static_cast<double>(state.iterations()) / kBudgetSeconds;
         state.counters["graphics"] = stats.graphics;
         state.counters["sprites"] = stats.sprites;
+        state.counters["rasters"] = static_cast<double>(stats.rasters);
     }
     engine::Prefs::Use(nullptr);
 }
@@ -60,6 +88,12 @@ void BM_HomeView(benchmark::State& state) {
     DrawAppAfter(state, 7);
 }
 BENCHMARK(BM_HomeView)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The weapon screen of a rifle being fired: backdrop, weapon, flashes, casings and the controls.
+void BM_WeaponScreenFiring(benchmark::State& state) {
+    DrawAppAfter(state, 7, "//Content/talon");
+}
+BENCHMARK(BM_WeaponScreenFiring)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

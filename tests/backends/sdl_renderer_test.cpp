@@ -236,5 +236,18 @@ TEST_F(SdlRendererTest, PicturesAreRasterisedOncePerSize) {
     EXPECT_LE(first, 2) << "the picture's own size, then 30 x 30 once";
 }
 
+TEST_F(SdlRendererTest, StretchedPicturesAreRasterisedOnceAndFillTheirRectangle) {
+    // The rasteriser keeps a picture's aspect ratio; a square picture drawn wide must still be
+    // found again by the size it was drawn at, and cover its whole rectangle.
+    GameObject& canvas = MakeCanvas("Canvas");
+    MakeImage("Wide", canvas, {0, 0}, {80, 20}, kGreen, "white.svg");
+    OffscreenFrame& frame = Draw();
+    int64_t first = frame.renderer().stats().rasters;
+    for (int i = 0; i < 3; ++i) Draw();
+    EXPECT_EQ(frame.renderer().stats().rasters, first);
+    EXPECT_TRUE(Near(frame.At(50 - 38, 100), Rgb(kGreen)));
+    EXPECT_TRUE(Near(frame.At(50 + 38, 100), Rgb(kGreen)));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -64,7 +64,8 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return source;
     }
-    source.rasters.push_back({source.naturalWidth, source.naturalHeight, texture, frame_});
+    source.rasters.push_back({source.naturalWidth, source.naturalHeight, source.naturalWidth,
+                              source.naturalHeight, texture, frame_});
     return source;
 }
 
@@ -92,11 +93,23 @@ SDL_Texture* PictureCache::Rasterise(Source& source, int width, int height) {
     SDL_RWclose(rw);
     if (!surface) return nullptr;
     ++rasterCount_;
-    // The rasteriser keeps the aspect ratio; record the size it actually made.
+    // The rasteriser keeps the picture's aspect ratio; a picture drawn stretched is stretched here,
+    // once, so every frame copies it unscaled (scaling on each copy is the slow path in software).
+    if (surface->w != width || surface->h != height) {
+        SDL_Surface* source32 = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (source32 && exact && SDL_SoftStretchLinear(source32, nullptr, exact, nullptr) == 0) {
+            SDL_FreeSurface(surface);
+            surface = exact;
+            exact = nullptr;
+        }
+        SDL_FreeSurface(source32);
+        SDL_FreeSurface(exact);
+    }
     int w = surface->w, h = surface->h;
     SDL_Texture* texture = ToTexture(surface);
     if (!texture) return nullptr;
-    source.rasters.push_back({w, h, texture, frame_});
+    source.rasters.push_back({w, h, width, height, texture, frame_});
     return texture;
 }
 
@@ -112,7 +125,8 @@ SDL_Texture* PictureCache::Get(std::string_view path, int width, int height) {
     height = std::min(height, kMaxRasterSide);
     for (Raster& r : source.rasters) {
         // The rasteriser may round one side differently; within a pixel is the same raster.
-        if (std::abs(r.width - width) <= 1 && std::abs(r.height - height) <= 1) {
+        bool asked = r.requestedWidth == width && r.requestedHeight == height;
+        if (asked || (std::abs(r.width - width) <= 1 && std::abs(r.height - height) <= 1)) {
             r.lastUsed = frame_;
             return r.texture;
         }

@@ -39,6 +39,9 @@ public:
 private:
     struct Raster {
         int width = 0, height = 0;
+        // The size it was asked for: the rasteriser keeps the picture's aspect ratio, so a picture
+        // drawn stretched gets a raster of another shape, which must still be found by this size.
+        int requestedWidth = 0, requestedHeight = 0;
         SDL_Texture* texture = nullptr;
         int64_t lastUsed = 0;
     };
