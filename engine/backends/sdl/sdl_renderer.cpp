@@ -33,6 +33,22 @@ bool Overlaps(const SDL_FRect& r, const SDL_Rect& clip) {
     return r.x < clip.x + clip.w && r.y < clip.y + clip.h && r.x + r.w > clip.x && r.y + r.h > clip.y;
 }
 
+// Copies a whole texture to `dst`. When `dst` is the texture's own size to within a pixel it is
+// snapped to whole pixels: the software renderer truncates float rectangles, and a width one pixel
+// off the texture's sends every copy down its scaling path, many times slower than a plain blit.
+void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& dst) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    if (std::fabs(dst.w - static_cast<float>(w)) <= 1.0f &&
+        std::fabs(dst.h - static_cast<float>(h)) <= 1.0f) {
+        SDL_Rect snapped{static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2)),
+                         static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2)), w, h};
+        SDL_RenderCopy(renderer, texture, nullptr, &snapped);
+        return;
+    }
+    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady)
@@ -234,7 +250,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     SDL_Texture* texture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h));
     if (!texture) return;
     Tint(texture, c, alpha);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    CopyWhole(renderer_, texture, dst);
 }
 
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
@@ -305,7 +321,7 @@ void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha)
     SDL_FRect dst{rect.x + (rect.w - w) * static_cast<float>(column) / 2,
                   rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
     Tint(r.texture, text.color, alpha);
-    SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+    CopyWhole(renderer_, r.texture, dst);
 }
 
 }  // namespace engine
