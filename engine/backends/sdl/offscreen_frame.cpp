@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/offscreen_frame.hpp"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -13,7 +15,9 @@ OffscreenFrame::OffscreenFrame(int width, int height) : width_(width), height_(h
         throw std::runtime_error("an offscreen frame of " + std::to_string(width) + "x" +
                                  std::to_string(height) + " pixels has no area");
     }
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888, the layout the software renderer gives its textures: blending between like layouts
+    // takes SDL's fast blitter, a mismatched target its generic one, several times slower.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_)
         throw std::runtime_error(std::string("cannot make an offscreen surface: ") + SDL_GetError());
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -40,8 +44,11 @@ Pixel OffscreenFrame::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     const auto* row =
         static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
-    const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
-    return {p[0], p[1], p[2], p[3]};  // RGBA32 is byte order R, G, B, A on every machine
+    Uint32 value;
+    std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * 4, sizeof value);
+    Pixel p{};
+    SDL_GetRGBA(value, surface_->format, &p.r, &p.g, &p.b, &p.a);
+    return p;
 }
 
 bool OffscreenFrame::SavePng(const std::filesystem::path& file, std::string* error) const {

@@ -70,6 +70,14 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
 }
 
 SDL_Texture* PictureCache::ToTexture(SDL_Surface* surface) {
+    // One layout for every picture, the one frames are drawn in: blending like layouts takes SDL's
+    // fast blitter in software, where the rasteriser's own byte order would take the generic one.
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = argb;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
