@@ -2,6 +2,7 @@
 
 #include "engine/core/layer_mask.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace content::ui {
 
@@ -54,6 +55,24 @@ engine::Button& AddButton(engine::GameObject& parent, std::string name, std::str
     button.targetGraphic = engine::Ref<engine::Graphic>(&image);
     if (!label.empty()) AddText(Stretched(object, "Text"), std::move(label), 48);
     return button;
+}
+
+engine::GameObject& FoldedColumn(engine::GameObject& parent, std::string name, engine::Vector2 position,
+                                 float width) {
+    engine::GameObject& panel = Rect(parent, std::move(name), position, {width, 0});
+    auto* rect = panel.GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    panel.SetLocalScale({1, 0, 1});
+    AddImage(panel, "Sprites/UI/panel.svg", engine::Color::Hex(0x2b323b));
+    auto& column = panel.AddComponent<engine::VerticalLayoutGroup>();
+    column.padding = {10, 10, 10, 10};
+    column.spacing = 10;
+    column.childControlHeight = false;
+    column.childControlWidth = false;
+    panel.AddComponent<engine::ContentSizeFitter>().verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
+    return panel;
 }
 
 }  // namespace content::ui

@@ -30,4 +30,9 @@ engine::Text& AddText(engine::GameObject& object, std::string text, int fontSize
 engine::Button& AddButton(engine::GameObject& parent, std::string name, std::string sprite, std::string label,
                           engine::Vector2 position, engine::Vector2 size);
 
+// A panel hanging from the top centre at `position`, `width` wide, that lists its children in a
+// padded column and grows to fit them; it starts folded (zero height scale), for a button to unfold.
+engine::GameObject& FoldedColumn(engine::GameObject& parent, std::string name, engine::Vector2 position,
+                                 float width);
+
 }  // namespace content::ui

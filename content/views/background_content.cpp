@@ -6,7 +6,6 @@
 
 #include "content/ui_builder.hpp"
 #include "content/views/play_panels.hpp"
-#include "engine/ui/layout.hpp"
 
 namespace content {
 
@@ -22,19 +21,7 @@ Varnexa::BackgroundContent& BuildBackgroundContent(engine::GameObject& viewRoot)
     toggleRect->anchorMin = toggleRect->anchorMax = {0.5f, 1};
 
     // Folded at the start: the first press unfolds it.
-    engine::GameObject& panel = ui::Rect(viewRoot, "BackgroundContent", {90, -210}, {kButton + 20, 0});
-    auto* rect = panel.GetComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0.5f, 1};
-    rect->pivot = {0.5f, 1};
-    panel.SetLocalScale({1, 0, 1});
-    ui::AddImage(panel, "Sprites/UI/panel.svg", engine::Color::Hex(0x2b323b));
-    auto& column = panel.AddComponent<engine::VerticalLayoutGroup>();
-    column.padding = {10, 10, 10, 10};
-    column.spacing = 10;
-    column.childControlHeight = false;
-    column.childControlWidth = false;
-    panel.AddComponent<engine::ContentSizeFitter>().verticalFit =
-        engine::ContentSizeFitter::FitMode::PreferredSize;
+    engine::GameObject& panel = ui::FoldedColumn(viewRoot, "BackgroundContent", {90, -210}, kButton + 20);
 
     engine::GameObject& item = ui::Rect(panel, "Item", {0, 0}, {kButton, kButton});
     auto& icon = item.AddComponent<engine::RawImage>();
