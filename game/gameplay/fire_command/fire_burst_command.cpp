@@ -39,12 +39,7 @@ void FireBurstCommand::ShotOfBurst() {
 
 void FireBurstCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
                              engine::Ref<engine::GameObject> socket, engine::Ref<engine::GameObject> bullet) {
-    _audioSource = audioSource;
-    _audio = std::move(audioClip);
-    if (socket) {
-        _SocketEjection = socket;
-        prefabProjectile = bullet;
-    }
+    StoreShot(*this, audioSource, std::move(audioClip), socket, bullet);
 }
 
 }  // namespace Varnexa

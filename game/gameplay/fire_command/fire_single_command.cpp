@@ -24,12 +24,7 @@ void FireSingleCommand::Execute(int& bulletNumber) {
 void FireSingleCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
                               engine::Ref<engine::GameObject> socket,
                               engine::Ref<engine::GameObject> bullet) {
-    _audioSource = audioSource;
-    _audio = std::move(audioClip);
-    if (socket) {
-        _SocketEjection = socket;
-        prefabProjectile = bullet;
-    }
+    StoreShot(*this, audioSource, std::move(audioClip), socket, bullet);
 }
 
 }  // namespace Varnexa
