@@ -184,6 +184,13 @@ J FieldToJson(const FieldHandle<T>& field, const T& record) {
     return result;
 }
 
+// Reads one value of any field type (a list item, a map entry) from JSON; FieldError naming `path`
+// under the record type `root` on a wrong type.
+template <typename M, typename J>
+void ValueFromJson(const J& json, M& out, const std::string& root, const std::string& path) {
+    reflect_json_detail::ReadValue(json, out, root, path);
+}
+
 // Sets one field from JSON; FieldError (naming the field) on a wrong type.
 template <Reflected T, typename J>
 void FieldFromJson(const FieldHandle<T>& field, T& record, const J& json) {

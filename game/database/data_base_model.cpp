@@ -19,6 +19,10 @@ template <typename M>
 struct IsOptional : std::false_type {};
 template <typename X>
 struct IsOptional<std::optional<X>> : std::true_type {};
+template <typename M>
+struct IsList : std::false_type {};
+template <typename X>
+struct IsList<std::vector<X>> : std::true_type {};
 
 // The segments of a path, held in place: reads happen on every shot (the effect, flash and
 // vibration settings), so splitting must not allocate. Paths of the tree are a few levels deep.
@@ -151,24 +155,58 @@ std::string DataBaseModel::Document() const {
     return appData_ ? DocumentOf(*appData_) : std::string();
 }
 
+namespace {
+
+// What a tolerant read left out of the stored document, by path ("activeGun/2").
+struct Damage {
+    std::vector<std::string> emptied;  // members of the wrong type, read as plainly constructed
+    std::vector<std::string> dropped;  // list items of the wrong type, left out of their list
+    bool Any() const { return !emptied.empty() || !dropped.empty(); }
+};
+
+// Reads the array `json` into `list` item by item, leaving out the items of the wrong type: one
+// odd lock key must not cost the player every other unlocked weapon.
+template <typename L>
+void ReadListTolerant(const nlohmann::ordered_json& json, L& list, const std::string& path, Damage& damage) {
+    list.clear();
+    list.reserve(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        std::string itemPath = path + "/" + std::to_string(i);
+        typename L::value_type item{};
+        try {
+            engine::ValueFromJson(json[i], item, "AppData", itemPath);
+            list.push_back(std::move(item));
+        } catch (const std::exception&) {
+            damage.dropped.push_back(itemPath);
+        }
+    }
+}
+
 // Reads `json` into `record` member by member: a member of the wrong type keeps its plainly
-// constructed value and is named in `skipped`, so one odd value never costs the rest of the
-// player's data (the unlocked weapons, the histogram).
+// constructed value and a list item of the wrong type is left out, each named in `damage`, so one
+// odd value never costs the rest of the player's data (the unlocked weapons, the histogram).
 template <typename T>
-void ReadTolerant(const nlohmann::ordered_json& json, T& record, const std::string& prefix,
-                  std::vector<std::string>& skipped) {
+void ReadTolerant(const nlohmann::ordered_json& json, T& record, const std::string& prefix, Damage& damage) {
     engine::ForEachField(record, [&](std::string_view name, auto& member) {
         auto it = json.find(std::string(name));
         if (it == json.end()) return;
         using M = std::decay_t<decltype(member)>;
         std::string path = prefix + std::string(name);
         if constexpr (engine::Reflected<M>) {
-            if (it->is_object()) return ReadTolerant(*it, member, path + "/", skipped);
+            if (it->is_object()) return ReadTolerant(*it, member, path + "/", damage);
+        } else if constexpr (IsList<M>::value) {
+            if (it->is_array()) return ReadListTolerant(*it, member, path, damage);
         } else if constexpr (IsOptional<M>::value) {
-            if constexpr (engine::Reflected<typename M::value_type>) {
+            using V = typename M::value_type;
+            if constexpr (engine::Reflected<V>) {
                 if (it->is_object()) {
                     member.emplace();
-                    return ReadTolerant(*it, *member, path + "/", skipped);
+                    return ReadTolerant(*it, *member, path + "/", damage);
+                }
+            } else if constexpr (IsList<V>::value) {
+                if (it->is_array()) {
+                    member.emplace();
+                    return ReadListTolerant(*it, *member, path, damage);
                 }
             }
         }
@@ -176,10 +214,18 @@ void ReadTolerant(const nlohmann::ordered_json& json, T& record, const std::stri
             engine::FieldFromJson(*engine::FindField<T>(name), record, *it);
         } catch (const std::exception&) {
             member = M{};
-            skipped.push_back(path);
+            damage.emptied.push_back(path);
         }
     });
 }
+
+std::string Quoted(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "\"" : ", \"") + path + "\"";
+    return text;
+}
+
+}  // namespace
 
 bool DataBaseModel::LoadData() {
     if (!engine::Prefs::HasKey(DataPath::DataKey)) return false;
@@ -189,12 +235,24 @@ bool DataBaseModel::LoadData() {
         nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
         if (json.is_object()) {
             AppData data{};
-            std::vector<std::string> skipped;
-            ReadTolerant(json, data, "", skipped);
+            Damage damage;
+            ReadTolerant(json, data, "", damage);
             appData_ = std::move(data);
-            for (const std::string& path : skipped) {
-                engine::Log::Warning("The stored data \"DataPlayer\" had a value of the wrong type at \"" +
-                                     path + "\"; it reads as empty");
+            if (damage.Any()) {
+                // The next save writes the tree without what was left out; the text as it was
+                // stays aside, as for a document that could not be read at all.
+                engine::Prefs::SetString(DataPath::UnreadableKey, text);
+                std::string kept =
+                    "; kept the stored text as \"" + std::string(DataPath::UnreadableKey) + "\"";
+                if (!damage.emptied.empty()) {
+                    engine::Log::Warning("The stored data \"DataPlayer\" had a value of the wrong type at " +
+                                         Quoted(damage.emptied) + "; it reads as empty" + kept);
+                }
+                if (!damage.dropped.empty()) {
+                    engine::Log::Warning(
+                        "The stored data \"DataPlayer\" had a list item of the wrong type at " +
+                        Quoted(damage.dropped) + "; left it out and kept the rest" + kept);
+                }
             }
             return true;
         }

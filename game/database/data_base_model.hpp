@@ -34,8 +34,10 @@ public:
     // Loads the stored document or, when there is none or it is not an AppData document, creates
     // the default tree and stores it over whatever was there. A document that parses but has no
     // settings record gets the settings of a new tree back, keeping its other members, and is
-    // stored again (with a warning in the log). Then calls `callBack` if present; all of it
-    // before returning.
+    // stored again (with a warning in the log). A member of the wrong type reads as plainly
+    // constructed and a list item of the wrong type is left out of its list, the rest kept; either
+    // is named in a warning and the stored text is kept aside under DataPath::UnreadableKey. Then
+    // calls `callBack` if present; all of it before returning.
     void CreateData(const Action& callBack);
 
     // The value at `path` as T, which must be the field's own type (no conversion): bool, int32_t,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
@@ -110,6 +111,47 @@ TEST_F(DataBaseModelTest, MemberOfTheWrongTypeReadsAsEmptyAndTheRestIsKept) {
               std::vector<std::string>{"5_Smg"});
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"appSetting/flash\""));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"timeplay\""));
+}
+
+TEST_F(DataBaseModelTest, ListItemsOfTheWrongTypeAreLeftOutAndTheRestOfTheListIsKept) {
+    struct Case {
+        const char* activeGun;
+        std::vector<std::string> kept;
+        std::vector<const char*> named;
+    };
+    const Case cases[] = {
+        {R"(["9_Kestrel Carbine","12_Longshot Sniper",null])",
+         {"9_Kestrel Carbine", "12_Longshot Sniper"},
+         {"\"activeGun/2\""}},
+        {R"([1,"3_AK",{"k":"5_Smg"},["x"],true,"5_Smg"])",
+         {"3_AK", "5_Smg"},
+         {"\"activeGun/0\"", "\"activeGun/2\"", "\"activeGun/3\"", "\"activeGun/4\""}},
+        {R"([null])", {}, {"\"activeGun/0\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.activeGun);
+        engine::LogCapture log;
+        DataBaseModel fresh;
+        std::string stored = std::string(R"({"appSetting":{"sound":true},"activeGun":)") + c.activeGun + "}";
+        store.SetString(DataPath::DataKey, stored);
+        store.DeleteKey(DataPath::UnreadableKey);
+        fresh.CreateData(nullptr);
+        EXPECT_EQ(fresh.ReadData<std::vector<std::string>>(DataPath::GunActive), c.kept);
+        for (const char* path : c.named) EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, path)) << path;
+        // The text as stored stays aside; the next save writes the list without the bad items.
+        EXPECT_EQ(store.GetString(DataPath::UnreadableKey), stored);
+        fresh.SaveData();
+        nlohmann::json saved = nlohmann::json::parse(Stored());
+        EXPECT_EQ(saved["activeGun"], nlohmann::json(c.kept));
+        EXPECT_TRUE(saved["appSetting"]["sound"].get<bool>());
+    }
+}
+
+TEST_F(DataBaseModelTest, ReadableDocumentKeepsNothingAside) {
+    Load(R"({"appSetting":{"sound":true},"timeplay":"9:1","activeGun":["3_AK"]})");
+    EXPECT_FALSE(store.HasKey(DataPath::UnreadableKey));
+    Load(R"({"appSetting":{"sound":"loud"},"activeGun":["3_AK"]})");
+    EXPECT_TRUE(store.HasKey(DataPath::UnreadableKey));
 }
 
 TEST_F(DataBaseModelTest, MissingMembersReadAsPlainValuesAndUnknownMembersAreIgnored) {
