@@ -8,34 +8,52 @@
 
 namespace Varnexa {
 
+namespace {
+
+using D = DialogSetting;
+using S = GameSettingMgr;
+
+const DialogSetting::Row kRows[] = {
+    {"Effect", &D::_spriteEffectOn, &D::_spriteEffectOff, &D::_iconEffect, &D::_btnEffect, S::_Effect,
+     S::_Effect},
+    {"Flash", &D::_spriteFlashOn, &D::_spriteFlashOff, &D::_iconFlash, &D::_btnFlash, S::_Flash, S::_Flash},
+    {"Haptic", &D::_spriteHapticOn, &D::_spriteHapticOff, &D::_iconHaptic, &D::_btnHaptic, S::_Vibrate,
+     S::_Vibrate},
+    {"Infinity", &D::_spriteInfinityOn, &D::_spriteInfinityOff, &D::_iconInfinity, &D::_btnInfinity,
+     S::_Infinity, S::_Infinity},
+};
+
+}  // namespace
+
+std::span<const DialogSetting::Row> DialogSetting::Rows() {
+    return kRows;
+}
+
 void DialogSetting::Start() {
-    for (int row = 0; row < RowCount; ++row) {
-        engine::Image* icon = Icon(static_cast<Row>(row));
-        _restScale[static_cast<size_t>(row)] =
-            icon ? icon->gameObject().localScale() : engine::Vector3::One();
+    _restScale.clear();
+    for (size_t i = 0; i < Rows().size(); ++i) {
+        const Row& row = Rows()[i];
+        engine::Image* icon = (this->*row.icon).Get();
+        _restScale.push_back(icon ? icon->gameObject().localScale() : engine::Vector3::One());
+        if (engine::Button* button = (this->*row.button).Get())
+            button->onClick.AddListener([this, i] { OnToggle(i); });
     }
-    if (_btnEffect) _btnEffect->onClick.AddListener([this] { OnToggle(Effect); });
-    if (_btnFlash) _btnFlash->onClick.AddListener([this] { OnToggle(Flash); });
-    if (_btnHaptic) _btnHaptic->onClick.AddListener([this] { OnToggle(Haptic); });
-    if (_btnInfinity) _btnInfinity->onClick.AddListener([this] { OnToggle(Infinity); });
     if (_btnExit) _btnExit->onClick.AddListener([this] { OnExit(); });
 }
 
 void DialogSetting::OnSetup(std::shared_ptr<DialogParam>) {
-    Refresh(Effect);
-    Refresh(Flash);
-    Refresh(Haptic);
-    Refresh(Infinity);
+    for (const Row& row : Rows()) Refresh(row);
 }
 
-void DialogSetting::OnToggle(Row row) {
-    if (engine::Image* icon = Icon(row)) {
+void DialogSetting::OnToggle(size_t index) {
+    const Row& row = Rows()[index];
+    if (engine::Image* icon = (this->*row.icon).Get()) {
         engine::GameObject& object = icon->gameObject();
         engine::Tweens::Kill(object);
-        object.SetLocalScale(_restScale[static_cast<size_t>(row)]);
+        object.SetLocalScale(_restScale[index]);
         engine::Tweens::DOPunchScale(object, {1, 1, 1}, 0.15f, 10, 1);
     }
-    Setting(row, !Setting(row));
+    row.store(!row.stored());
     Refresh(row);
     if (SoundMgr* sound = SoundMgr::Instance()) sound->OnPlayClickSound();
 }
@@ -45,76 +63,10 @@ void DialogSetting::OnExit() {
     if (SoundMgr* sound = SoundMgr::Instance()) sound->OnPlayClickSound();
 }
 
-void DialogSetting::Refresh(Row row) {
-    engine::Image* icon = Icon(row);
+void DialogSetting::Refresh(const Row& row) {
+    engine::Image* icon = (this->*row.icon).Get();
     if (!icon) return;
-    bool on = Setting(row);
-    const engine::PictureRef* picture = nullptr;
-    switch (row) {
-        case Effect:
-            picture = on ? &_spriteEffectOn : &_spriteEffectOff;
-            break;
-        case Flash:
-            picture = on ? &_spriteFlashOn : &_spriteFlashOff;
-            break;
-        case Haptic:
-            picture = on ? &_spriteHapticOn : &_spriteHapticOff;
-            break;
-        case Infinity:
-        case RowCount:
-            picture = on ? &_spriteInfinityOn : &_spriteInfinityOff;
-            break;
-    }
-    icon->sprite = picture->Path();
-}
-
-engine::Image* DialogSetting::Icon(Row row) const {
-    switch (row) {
-        case Effect:
-            return _iconEffect.Get();
-        case Flash:
-            return _iconFlash.Get();
-        case Haptic:
-            return _iconHaptic.Get();
-        case Infinity:
-            return _iconInfinity.Get();
-        case RowCount:
-            break;
-    }
-    return nullptr;
-}
-
-bool DialogSetting::Setting(Row row) {
-    switch (row) {
-        case Effect:
-            return GameSettingMgr::_Effect();
-        case Flash:
-            return GameSettingMgr::_Flash();
-        case Haptic:
-            return GameSettingMgr::_Vibrate();
-        case Infinity:
-        case RowCount:
-            break;
-    }
-    return GameSettingMgr::_Infinity();
-}
-
-void DialogSetting::Setting(Row row, bool value) {
-    switch (row) {
-        case Effect:
-            GameSettingMgr::_Effect(value);
-            return;
-        case Flash:
-            GameSettingMgr::_Flash(value);
-            return;
-        case Haptic:
-            GameSettingMgr::_Vibrate(value);
-            return;
-        case Infinity:
-        case RowCount:
-            break;
-    }
-    GameSettingMgr::_Infinity(value);
+    icon->sprite = (this->*(row.stored() ? row.spriteOn : row.spriteOff)).Path();
 }
 
 }  // namespace Varnexa

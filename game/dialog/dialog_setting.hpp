@@ -1,9 +1,10 @@
 #pragma once
-// The settings dialog: four toggle buttons over the stored settings (effects, camera flash,
-// vibration, infinite ammunition) and a close button. It keeps no state: the stored settings are
-// the truth, and the icons are redrawn from them at every show and after every tap.
-#include <array>
+// The settings dialog: a toggle button per stored setting (effects, camera flash, vibration,
+// infinite ammunition), listed in one row table, and a close button. It keeps no state: the stored
+// settings are the truth, and the icons are redrawn from them at every show and after every tap.
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/assets/asset_refs.hpp"
 #include "engine/core/ref.hpp"
@@ -34,27 +35,36 @@ public:
     engine::Ref<engine::Button> _btnEffect;
     engine::Ref<engine::Button> _btnExit;
 
-    // Redraws the four icons from the stored settings; `param` is not read.
+    // One setting's row: the fields it is shown with and the stored setting it toggles.
+    struct Row {
+        // "Effect": the template's row is "Row<name>" and its button "Btn<name>".
+        const char* name;
+        engine::PictureRef DialogSetting::*spriteOn;
+        engine::PictureRef DialogSetting::*spriteOff;
+        engine::Ref<engine::Image> DialogSetting::*icon;
+        engine::Ref<engine::Button> DialogSetting::*button;
+        bool (*stored)();
+        void (*store)(bool);
+    };
+    // The rows, top to bottom. A new setting is one line here and its fields above.
+    static std::span<const Row> Rows();
+
+    // Redraws every row's icon from the stored settings; `param` is not read.
     void OnSetup(std::shared_ptr<DialogParam> param) override;
 
 protected:
-    // Binds the four toggles and the close button, and notes each icon's rest scale.
+    // Binds the toggles and the close button, and notes each icon's rest scale.
     void Start() override;
 
 private:
-    enum Row { Effect, Flash, Haptic, Infinity, RowCount };
-
     // Punches the row's icon, stores the negated setting, redraws the icon, clicks.
-    void OnToggle(Row row);
+    void OnToggle(size_t row);
     void OnExit();
-    void Refresh(Row row);
-    engine::Image* Icon(Row row) const;
-    static bool Setting(Row row);
-    static void Setting(Row row, bool value);
+    void Refresh(const Row& row);
 
-    // The icons' scales at rest: a punch cut short by the next tap would otherwise leave its icon
-    // at whatever size it had reached, and the new punch would settle there.
-    std::array<engine::Vector3, RowCount> _restScale{};
+    // The icons' scales at rest, by row: a punch cut short by the next tap would otherwise leave
+    // its icon at whatever size it had reached, and the new punch would settle there.
+    std::vector<engine::Vector3> _restScale;
 };
 
 }  // namespace Varnexa

@@ -1,7 +1,5 @@
 #include "game/gameplay/fire_command/bomb_command.hpp"
 
-#include "game/design_pattern/observer.hpp"
-#include "game/gameplay/weapon_topics.hpp"
 #include "game/manager/game_mgr.hpp"
 #include "game/manager/game_setting_mgr.hpp"
 #include "game/utilities/vibration.hpp"
@@ -13,10 +11,8 @@ void BombCommand::Execute(int& bulletNumber) {
     if (bulletNumber <= 0 && !infinity) return;
     float now = Now();
     if (_timeBomb >= 0 && now < _timeBomb + _timeBetweenBomb) return;
-    if (!infinity) {
-        if (auto* bus = Base::DesignPattern::Observer::Instance()) bus->Notify(WeaponTopics::OnFire);
-        bulletNumber -= 1;
-    }
+    if (!infinity) bulletNumber -= 1;
+    PublishFire();
     PublishFlash();
     _timeBomb = now;
     SpawnEffect(_muzzlePrefab, _pointMuzzle);

@@ -1,8 +1,6 @@
 #pragma once
 // A fire command: one way a weapon fires (single shot, burst, automatic, shake, explosion). The
 // weapon owns its commands by value, so copying a weapon copies them and redirects their Refs.
-#include <utility>
-
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
@@ -45,19 +43,6 @@ protected:
     static void PulseIfVibrate();
     // Scaled game time now, seconds.
     static float Now();
-    // What every gun command's Setup stores: the shot's sound, and the casing to eject at the
-    // socket when there is one (a gun without a socket keeps whatever the command had).
-    template <typename C>
-    static void StoreShot(C& command, engine::Ref<engine::AudioSource> audioSource,
-                          engine::AudioClipRef audioClip, engine::Ref<engine::GameObject> socket,
-                          engine::Ref<engine::GameObject> bullet) {
-        command._audioSource = audioSource;
-        command._audio = std::move(audioClip);
-        if (socket) {
-            command._SocketEjection = socket;
-            command.prefabProjectile = bullet;
-        }
-    }
 };
 
 }  // namespace Varnexa

@@ -11,18 +11,7 @@ void FireAutoCommand::Execute(int& bulletNumber) {
     if (_timeFire >= 0 && now < _timeFire + _timeBetweenFire) return;
     if (!infinity) bulletNumber -= 1;
     _timeFire = now;
-    if (GameSettingMgr::_Effect()) SpawnEffect(_muzzlePrefab, _pointMuzzle);
-    EjectCasing(_SocketEjection, prefabProjectile);
-    PublishFire();
-    PublishFlash();
-    KickCamera();
-    PlayOnce(_audioSource, _audio);
-    PulseIfVibrate();
-}
-
-void FireAutoCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
-                            engine::Ref<engine::GameObject> socket, engine::Ref<engine::GameObject> bullet) {
-    StoreShot(*this, audioSource, std::move(audioClip), socket, bullet);
+    Shot(ShotOrder::EffectsFirst);
 }
 
 }  // namespace Varnexa

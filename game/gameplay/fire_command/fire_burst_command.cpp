@@ -22,24 +22,8 @@ void FireBurstCommand::Execute(int& bulletNumber) {
     if (count < 1) return;
     for (int i = 0; i < count; ++i) {
         _pending.Start(
-            _timePerShoot * static_cast<float>(i), [this] { ShotOfBurst(); }, "burst shot");
+            _timePerShoot * static_cast<float>(i), [this] { Shot(ShotOrder::TopicsFirst); }, "burst shot");
     }
-}
-
-void FireBurstCommand::ShotOfBurst() {
-    // Settings are read as each shot runs, not when the burst was triggered.
-    PublishFire();
-    PublishFlash();
-    if (GameSettingMgr::_Effect()) SpawnEffect(_muzzlePrefab, _pointMuzzle);
-    EjectCasing(_SocketEjection, prefabProjectile);
-    KickCamera();
-    PlayOnce(_audioSource, _audio);
-    PulseIfVibrate();
-}
-
-void FireBurstCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
-                             engine::Ref<engine::GameObject> socket, engine::Ref<engine::GameObject> bullet) {
-    StoreShot(*this, audioSource, std::move(audioClip), socket, bullet);
 }
 
 }  // namespace Varnexa

@@ -11,20 +11,7 @@ void FireSingleCommand::Execute(int& bulletNumber) {
     if (now <= _timeFire + _timeNextFire) return;
     _timeFire = now;
     if (!infinity) bulletNumber -= 1;
-    // Effects first, then what the rest of the app hears about the shot.
-    if (GameSettingMgr::_Effect()) SpawnEffect(_muzzlePrefab, _pointMuzzle);
-    EjectCasing(_SocketEjection, prefabProjectile);
-    PublishFire();
-    PublishFlash();
-    KickCamera();
-    PlayOnce(_audioSource, _audio);
-    PulseIfVibrate();
-}
-
-void FireSingleCommand::Setup(engine::Ref<engine::AudioSource> audioSource, engine::AudioClipRef audioClip,
-                              engine::Ref<engine::GameObject> socket,
-                              engine::Ref<engine::GameObject> bullet) {
-    StoreShot(*this, audioSource, std::move(audioClip), socket, bullet);
+    Shot(ShotOrder::EffectsFirst);
 }
 
 }  // namespace Varnexa

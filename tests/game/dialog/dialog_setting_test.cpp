@@ -72,6 +72,26 @@ TEST_F(DialogSettingTest, EachIconShowsItsStoredStateAndTwoTapsRestoreValueAndIc
     }
 }
 
+// Every row of the dialog's table reaches the template: a button and an icon that toggle its
+// stored setting, whatever rows are added later.
+TEST_F(DialogSettingTest, EveryRowOfTheTableHasAButtonAndAnIconThatToggleItsSetting) {
+    DialogSetting& dialog = Open();
+    ASSERT_FALSE(DialogSetting::Rows().empty());
+    for (const DialogSetting::Row& row : DialogSetting::Rows()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(dialog.*row.button);
+        ASSERT_TRUE(dialog.*row.icon);
+        EXPECT_EQ((dialog.*row.button)->gameObject().name(), std::string("Btn") + row.name);
+        bool before = row.stored();
+        (dialog.*row.button)->onClick.Invoke();
+        EXPECT_EQ(row.stored(), !before);
+        EXPECT_EQ((dialog.*row.icon)->sprite, (dialog.*(before ? row.spriteOff : row.spriteOn)).Path());
+        EXPECT_FALSE((dialog.*row.spriteOn).Path().empty());
+        EXPECT_NE((dialog.*row.spriteOn).Path(), (dialog.*row.spriteOff).Path());
+    }
+    for (const auto& e : Events("log")) EXPECT_NE(e["level"], "error") << e.dump();
+}
+
 TEST_F(DialogSettingTest, ATapStoresTheSettingAndClicks) {
     SetSettings(false, true, true, true);
     DialogSetting& dialog = Open();
