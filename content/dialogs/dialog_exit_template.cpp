@@ -1,8 +1,8 @@
 // Dialog/DialogExit: a prompt with one button that closes it (no code of the app opens it).
-#include "game/dialog/dialog_exit.hpp"
 #include "content/dialogs/dialogs.hpp"
 #include "content/ui_builder.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
+#include "game/dialog/dialog_exit.hpp"
 
 namespace content {
 

@@ -1,8 +1,8 @@
 // Dialog/DialogGiftWeapon: the gift offer panel (the weapon's picture and title, the countdown)
 // and its decline button. The offer asks for an interstitial before it pops in.
-#include "game/dialog/dialog_gift_weapon.hpp"
 #include "content/dialogs/dialogs.hpp"
 #include "content/ui_builder.hpp"
+#include "game/dialog/dialog_gift_weapon.hpp"
 
 namespace content {
 

@@ -1,8 +1,8 @@
 // Dialog/DialogInfor: the weapon information panel (title, picture, four facts under their
 // headings) and its close button.
-#include "game/dialog/dialog_infor.hpp"
 #include "content/dialogs/dialogs.hpp"
 #include "content/ui_builder.hpp"
+#include "game/dialog/dialog_infor.hpp"
 
 namespace content {
 

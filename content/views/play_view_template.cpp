@@ -1,13 +1,13 @@
 // View/PlayView: the weapon screen — back, eye, information and settings buttons, the magazine
 // strip, the skins column, the four fire-mode toggles and the full-screen flash over the play area.
 // View/BulletIcon: one icon of the magazine strip.
-#include "game/view/play_view.hpp"
 #include "content/ui_builder.hpp"
 #include "content/views/play_panels.hpp"
 #include "content/views/views.hpp"
 #include "engine/core/layer_mask.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
+#include "game/view/play_view.hpp"
 #include "game/view/skin_gun_button.hpp"
 
 namespace content {

@@ -1,6 +1,5 @@
 // View/StartView: the home view — a title, the scrolling weapon list and the settings button.
 // View/MiniGameButton: one row of that list.
-#include "game/view/start_view.hpp"
 #include "content/ui_builder.hpp"
 #include "content/views/views.hpp"
 #include "engine/core/layer_mask.hpp"
@@ -8,6 +7,7 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "game/view/mini_game_button.hpp"
+#include "game/view/start_view.hpp"
 
 namespace content {
 
