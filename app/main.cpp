@@ -57,6 +57,8 @@ int Run(const app::Options& options) {
             }
             engine::Trace::SetOutput(&traceFile);
         }
+        // A trace that cannot be written ends the run: its caller would read a cut-short record.
+        engine::Trace::OnWriteFailure([] { stopRequested.store(true); });
     }
 
     engine::RegisterScreenshotCommand();
@@ -128,6 +130,11 @@ int Run(const app::Options& options) {
     }
 
     engine::Prefs::Use(nullptr);
+    if (engine::Trace::Failed()) {
+        std::cerr << "volleytone: cannot write the trace to '" << *options.trace
+                  << "': " << engine::Trace::Failure() << "\n";
+        code = 2;
+    }
     engine::Trace::SetOutput(nullptr);
     return code;
 }

@@ -1,7 +1,6 @@
 #include "app/options.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -27,13 +26,38 @@ void ParseSize(const std::string& text, const std::string& option, int& width, i
     }
 }
 
+bool LeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Exactly YYYY-MM-DDTHH:MM, a real date of the years 0001 to 9999 and a real time of day.
 engine::LocalDateTime ParseLocalTime(const std::string& text) {
+    auto bad = [&](const char* why) {
+        return OptionError("--local-time: '" + text + "' is not YYYY-MM-DDTHH:MM (" + why + ")");
+    };
+    static const char kForm[] = "dddd-dd-ddTdd:dd";
+    if (text.size() != sizeof kForm - 1) throw bad("wrong length");
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kForm[i] == 'd' ? !digit : text[i] != kForm[i]) throw bad("wrong form");
+    }
+    auto number = [&](size_t at, size_t digits) {
+        int n = 0;
+        for (size_t i = at; i < at + digits; ++i) n = n * 10 + (text[i] - '0');
+        return n;
+    };
     engine::LocalDateTime t;
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d", &t.year, &t.month, &t.day, &t.hour, &t.minute);
-    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool ok = n == 5 && text.size() == 16 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-              t.day <= kDays[t.month - 1] && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60;
-    if (!ok) throw OptionError("--local-time: '" + text + "' is not YYYY-MM-DDTHH:MM");
+    t.year = number(0, 4);
+    t.month = number(5, 2);
+    t.day = number(8, 2);
+    t.hour = number(11, 2);
+    t.minute = number(14, 2);
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.year < 1) throw bad("no year 0000");
+    if (t.month < 1 || t.month > 12) throw bad("no such month");
+    int days = kDays[t.month - 1] + (t.month == 2 && LeapYear(t.year) ? 1 : 0);
+    if (t.day < 1 || t.day > days) throw bad("no such day");
+    if (t.hour > 23 || t.minute > 59) throw bad("no such time of day");
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/time.hpp"
 
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -23,7 +25,8 @@ float Time::timeScale() {
     return static_cast<float>(World::Current().clock().timeScale);
 }
 void Time::SetTimeScale(float scale) {
-    World::Current().clock().timeScale = scale < 0 ? 0 : scale;
+    // NaN compares false both ways and becomes 0.
+    World::Current().clock().timeScale = scale > 0 ? std::min<double>(scale, kMaxTimeScale) : 0;
 }
 float Time::fixedDeltaTime() {
     return static_cast<float>(World::Current().clock().fixedDeltaTime);

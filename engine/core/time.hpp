@@ -5,6 +5,11 @@
 
 namespace engine {
 
+// Game time runs at most this many times real time (Unity's bound too).
+constexpr double kMaxTimeScale = 100;
+// A frame runs at most this many fixed steps, whatever the time scale and step length.
+constexpr int kMaxFixedStepsPerFrame = 100;
+
 struct LocalDateTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
@@ -31,7 +36,8 @@ public:
     static float unscaledDeltaTime();
     static double realtimeSinceStartup();
     static float timeScale();
-    // Scales game time from now on; 0 stops scaled time (real-time waits still run).
+    // Scales game time from now on, clamped to 0..kMaxTimeScale; 0 stops scaled time (real-time
+    // waits still run).
     static void SetTimeScale(float scale);
     static float fixedDeltaTime();
     static int64_t frameCount();

@@ -719,7 +719,13 @@ void World::RunSystems(SystemPhase phase) {
 
 void World::RunFixedSteps() {
     fixedAccumulator_ += clock_.deltaTime;
-    while (fixedAccumulator_ + kTimeSlack >= clock_.fixedDeltaTime && clock_.fixedDeltaTime > 0) {
+    // However large the time scale, a frame runs a bounded number of fixed steps: the time they
+    // cannot cover is dropped, so the physics falls behind instead of the frame never ending.
+    if (std::isnan(fixedAccumulator_)) fixedAccumulator_ = 0;
+    fixedAccumulator_ = std::min(fixedAccumulator_, clock_.fixedDeltaTime * kMaxFixedStepsPerFrame);
+    for (int steps = 0; steps < kMaxFixedStepsPerFrame && clock_.fixedDeltaTime > 0 &&
+                        fixedAccumulator_ + kTimeSlack >= clock_.fixedDeltaTime;
+         ++steps) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         size_t count = fixedList_.size();
         for (size_t i = 0; i < count; ++i) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/core/utf8.hpp"
 #include "engine/prefs/prefs_file_system.hpp"
 #include "engine/trace/trace.hpp"
 
@@ -53,44 +54,6 @@ std::string Printable(std::string_view text) {
         }
     }
     return out;
-}
-
-// The offset of the first byte that breaks UTF-8 (RFC 3629: no overlong forms, no surrogates,
-// nothing past U+10FFFF), or npos when the text is valid. JSON text must be valid UTF-8, and the
-// reader rejects anything else, so the store refuses such text before it reaches the file.
-size_t InvalidUtf8At(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
-        if (b0 >= 0xc2 && b0 <= 0xdf) {
-            length = 2;
-        } else if (b0 >= 0xe0 && b0 <= 0xef) {
-            length = 3;
-            if (b0 == 0xe0) low = 0xa0;
-            if (b0 == 0xed) high = 0x9f;
-        } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-            length = 4;
-            if (b0 == 0xf0) low = 0x90;
-            if (b0 == 0xf4) high = 0x8f;
-        } else {
-            return i;
-        }
-        if (i + length > text.size()) return i;
-        auto b1 = static_cast<unsigned char>(text[i + 1]);
-        if (b1 < low || b1 > high) return i;
-        for (size_t k = 2; k < length; ++k) {
-            auto b = static_cast<unsigned char>(text[i + k]);
-            if (b < 0x80 || b > 0xbf) return i;
-        }
-        i += length;
-    }
-    return std::string_view::npos;
 }
 
 // Writes a float through its exact double value so the reader, which parses doubles, gets the

@@ -1,8 +1,12 @@
 #include "engine/trace/trace.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ostream>
+
+#include "engine/core/utf8.hpp"
 
 namespace engine {
 namespace {
@@ -28,8 +32,11 @@ void AppendNumber(std::string& out, T value) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789abcdef";
     out += '"';
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        auto u = static_cast<unsigned char>(c);
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -47,13 +54,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
                 out += "\\t";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    static const char* hex = "0123456789abcdef";
+                if (u < 0x20) {
                     out += "\\u00";
-                    out += hex[(c >> 4) & 0xf];
-                    out += hex[c & 0xf];
-                } else {
+                    out += hex[(u >> 4) & 0xf];
+                    out += hex[u & 0xf];
+                } else if (u < 0x80) {
                     out += c;
+                } else if (size_t length = Utf8SequenceLength(text, i)) {
+                    out.append(text.substr(i, length));
+                    i += length - 1;
+                } else {
+                    // A byte that is not UTF-8 (a stored file's raw bytes, say) keeps the line JSON.
+                    out += "\\ufffd";
                 }
         }
     }
@@ -69,6 +81,11 @@ void AppendJsonNumber(std::string& out, float value) {
 
 void Trace::SetOutput(std::ostream* out) {
     out_ = out;
+    failure_.clear();
+}
+
+void Trace::OnWriteFailure(std::function<void()> onFailure) {
+    onFailure_ = std::move(onFailure);
 }
 
 void Trace::SetClock(int64_t frame, double time, double realtime) {
@@ -153,8 +170,15 @@ TraceLine::~TraceLine() {
     if (!active_ || !Trace::out_) return;
     std::string& b = Buffer();
     b += "}\n";
+    errno = 0;
     Trace::out_->write(b.data(), static_cast<std::streamsize>(b.size()));
     Trace::out_->flush();
+    if (!*Trace::out_) {
+        int error = errno;
+        Trace::out_ = nullptr;
+        Trace::failure_ = error ? std::strerror(error) : "the write failed";
+        if (Trace::onFailure_) Trace::onFailure_();
+    }
 }
 
 }  // namespace engine

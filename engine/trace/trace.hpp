@@ -7,6 +7,7 @@
 //
 // Lines are built in one reused buffer, so a warm trace allocates nothing per event. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -18,7 +19,14 @@ class TraceLine;
 class Trace {
 public:
     // Sends lines to `out` (not owned; null turns the trace off). Lines are flushed per line.
+    // Clears an earlier write failure.
     static void SetOutput(std::ostream* out);
+    // A line that could not be written (a full disk, a closed pipe) turns the trace off, records
+    // why, and calls `onFailure` once (the app stops its run: a lost trace is not a passed one).
+    static void OnWriteFailure(std::function<void()> onFailure);
+    static bool Failed() { return !failure_.empty(); }
+    // Why the trace stopped ("No space left on device"), or empty.
+    static const std::string& Failure() { return failure_; }
     static bool On() { return out_ != nullptr; }
     // The moment stamped on every line; the frame loop sets it at the start of each frame.
     static void SetClock(int64_t frame, double time, double realtime);
@@ -28,6 +36,8 @@ public:
 private:
     friend class TraceLine;
     static inline std::ostream* out_ = nullptr;
+    static inline std::string failure_;
+    static inline std::function<void()> onFailure_;
     static inline int64_t frame_ = 0;
     static inline double time_ = 0;
     static inline double realtime_ = 0;

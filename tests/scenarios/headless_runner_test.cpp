@@ -99,6 +99,14 @@ TEST_F(HeadlessRunner, BadInputStopsWithExitCodeTwoAndNamesTheProblem) {
         {"dump /GameMgr/Missing#2\n", "", "script.txt:1: target"},
         {"wait 1\n", "--screen 10by20", "--screen"},
         {"wait 1\n", "--local-time 2026-13-01T10:00", "--local-time"},
+        {"wait 1\n", "--local-time 2026-02-29T10:00", "'2026-02-29T10:00' is not YYYY-MM-DDTHH:MM"},
+        {"wait 1\n", "--local-time '2026-1-01T00:00 '", "'2026-1-01T00:00 ' is not YYYY-MM-DDTHH:MM"},
+        {"wait 1\n", "--local-time 2026-01-01T0:000", "'2026-01-01T0:000' is not YYYY-MM-DDTHH:MM"},
+        {"wait 1\n", "--local-time 0000-01-01T00:00", "'0000-01-01T00:00' is not YYYY-MM-DDTHH:MM"},
+        {"wait 1\n", "--local-time 2026-01-01T24:00", "--local-time"},
+        {"timescale 1e39\nwait 1\n", "", "script.txt:1: time scale '1e39' is outside 0 to 100"},
+        {"frames 2147483648\n", "", "script.txt:1: frame count '2147483648' is outside"},
+        {"wait 40000000\n", "", "script.txt:1: seconds '40000000' is outside"},
     };
     for (const auto& c : cases) {
         RunResult r = RunApp(dir.path(), c.script, std::string(c.options) + " " + DataDir());
@@ -118,6 +126,57 @@ TEST_F(HeadlessRunner, UnreadableScriptIsNamed) {
     std::ifstream err(dir.path() / "err.txt");
     std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("none.txt: cannot read the script"), std::string::npos) << text;
+}
+
+TEST_F(HeadlessRunner, LeapDayAndTheLastMinuteOfTheYearAreRealTimes) {
+    for (const char* time : {"2028-02-29T10:00", "2026-12-31T23:59", "0001-01-01T00:00"}) {
+        RunResult r = RunApp(dir.path(), "wait 0.1\n", std::string("--local-time ") + time + " " + DataDir());
+        EXPECT_EQ(r.exitCode, 0) << time << r.errors;
+    }
+}
+
+TEST_F(HeadlessRunner, ScriptThatIsAFolderOrADeviceIsRefused) {
+    for (const std::string& script : {dir.path().string(), std::string("/dev/zero")}) {
+        std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote(script) + " " +
+                              DataDir() + " 2>" + Quote((dir.path() / "err.txt").string());
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << script;
+        std::ifstream err(dir.path() / "err.txt");
+        std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(script + ": cannot read the script: not a regular file"), std::string::npos)
+            << text;
+    }
+}
+
+TEST_F(HeadlessRunner, TraceThatCannotBeWrittenStopsTheRunWithExitCodeTwo) {
+    std::ofstream(dir.path() / "s.txt") << "wait 30\n";
+    std::string command = Quote(VT_APP_BINARY) + " --headless --script " +
+                          Quote((dir.path() / "s.txt").string()) + " --trace /dev/full " + DataDir() + " 2>" +
+                          Quote((dir.path() / "err.txt").string());
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream err(dir.path() / "err.txt");
+    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("cannot write the trace to '/dev/full': No space left on device"), std::string::npos)
+        << text;
+}
+
+TEST_F(HeadlessRunner, BytesThatAreNotUtf8StillGiveJsonTraceLines) {
+    // RunApp parses every line as JSON, which fails on a bad byte; the names carry Latin-1 bytes.
+    std::string shot = (dir.path() / "caf\xe9.png").string();
+    RunResult r = RunApp(dir.path(), "wait 0.1\nscreenshot " + shot + "\ntap /Caf\xe9\n", DataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    auto shots = r.Events("screenshot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_NE(shots[0]["file"].get<std::string>().find("caf\xef\xbf\xbd.png"), std::string::npos);
+    bool named = false;
+    for (const auto& e : r.Events("log")) {
+        named = named || e["text"].get<std::string>().find("'/Caf\xef\xbf\xbd' resolves to nothing") !=
+                             std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

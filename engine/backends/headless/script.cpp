@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
@@ -24,11 +24,43 @@ double ParseNumber(std::string_view text, std::string_view what) {
     return value;
 }
 
+// A number within [low, high]; outside it the line is bad input, so no value can overflow a frame
+// count or spin the fixed-step loop.
+double ParseNumberIn(std::string_view text, std::string_view what, double low, double high) {
+    double value = ParseNumber(text, what);
+    if (value < low || value > high) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", low, high);
+        throw std::invalid_argument(std::string(what) + " '" + std::string(text) + "' is outside " + range);
+    }
+    return value;
+}
+
 void ExpectArgs(const ScriptLine& line, size_t count) {
     if (line.args.size() != count) {
         throw std::invalid_argument("'" + line.command + "' takes " + std::to_string(count) + " argument" +
                                     (count == 1 ? "" : "s") + ", got " + std::to_string(line.args.size()));
     }
+}
+
+// The stated ranges of the script's numbers: a day of virtual time at most (time scales: kMaxTimeScale).
+constexpr double kMaxWaitSeconds = 86400;
+constexpr double kMaxFrames = kMaxWaitSeconds * 60;
+constexpr double kMaxAcceleration = 100;  // g
+constexpr double kMaxCoordinate = 1e6;    // screen pixels
+
+double WaitSeconds(const ScriptLine& l) {
+    return ParseNumberIn(l.args[0], "seconds", 0, kMaxWaitSeconds);
+}
+
+double FrameCount(const ScriptLine& l) {
+    double n = ParseNumberIn(l.args[0], "frame count", 0, kMaxFrames);
+    if (n != std::floor(n)) throw std::invalid_argument("frame count must be a whole number >= 0");
+    return n;
+}
+
+double TimeScale(const ScriptLine& l) {
+    return ParseNumberIn(l.args[0], "time scale", 0, kMaxTimeScale);
 }
 
 int FramesFor(double seconds) {
@@ -53,22 +85,16 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
     auto noArgs = [](const ScriptLine& l) { ExpectArgs(l, 0); };
     auto oneTarget = [](const ScriptLine& l) { ExpectArgs(l, 1); };
 
-    c["wait"] = {
-        [](const ScriptLine& l) {
-            ExpectArgs(l, 1);
-            if (ParseNumber(l.args[0], "seconds") < 0)
-                throw std::invalid_argument("seconds must not be negative");
-        },
-        [](ScriptRunner&, const ScriptLine& l) { return FramesFor(ParseNumber(l.args[0], "seconds")); }};
+    c["wait"] = {[](const ScriptLine& l) {
+                     ExpectArgs(l, 1);
+                     WaitSeconds(l);
+                 },
+                 [](ScriptRunner&, const ScriptLine& l) { return FramesFor(WaitSeconds(l)); }};
     c["frames"] = {[](const ScriptLine& l) {
                        ExpectArgs(l, 1);
-                       double n = ParseNumber(l.args[0], "frame count");
-                       if (n < 0 || n != std::floor(n))
-                           throw std::invalid_argument("frame count must be a whole number >= 0");
+                       FrameCount(l);
                    },
-                   [](ScriptRunner&, const ScriptLine& l) {
-                       return static_cast<int>(ParseNumber(l.args[0], "frame count"));
-                   }};
+                   [](ScriptRunner&, const ScriptLine& l) { return static_cast<int>(FrameCount(l)); }};
     c["tap"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
                     Vector2 p = r.ResolvePoint(l.args[0]);
                     Input::PointerDown(p);
@@ -89,12 +115,15 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
                     }};
     c["accel"] = {[](const ScriptLine& l) {
                       ExpectArgs(l, 3);
-                      for (const auto& a : l.args) ParseNumber(a, "acceleration");
+                      for (const auto& a : l.args)
+                          ParseNumberIn(a, "acceleration", -kMaxAcceleration, kMaxAcceleration);
                   },
                   [](ScriptRunner&, const ScriptLine& l) {
-                      Input::SetAcceleration({static_cast<float>(ParseNumber(l.args[0], "x")),
-                                              static_cast<float>(ParseNumber(l.args[1], "y")),
-                                              static_cast<float>(ParseNumber(l.args[2], "z"))});
+                      auto g = [&](size_t i) {
+                          return static_cast<float>(
+                              ParseNumberIn(l.args[i], "acceleration", -kMaxAcceleration, kMaxAcceleration));
+                      };
+                      Input::SetAcceleration({g(0), g(1), g(2)});
                       return 0;
                   }};
     c["shake"] = {noArgs, [](ScriptRunner& r, const ScriptLine&) {
@@ -114,11 +143,10 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
                   }};
     c["timescale"] = {[](const ScriptLine& l) {
                           ExpectArgs(l, 1);
-                          if (ParseNumber(l.args[0], "time scale") < 0)
-                              throw std::invalid_argument("time scale must not be negative");
+                          TimeScale(l);
                       },
                       [](ScriptRunner&, const ScriptLine& l) {
-                          Time::SetTimeScale(static_cast<float>(ParseNumber(l.args[0], "time scale")));
+                          Time::SetTimeScale(static_cast<float>(TimeScale(l)));
                           return 0;
                       }};
     c["dump"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
@@ -256,11 +284,23 @@ const ScriptCommand* Script::FindCommand(std::string_view name) {
 }
 
 Script Script::Load(const std::filesystem::path& file) {
+    // Only a regular file: a folder would read as an empty script, a device as an endless one.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw ScriptError(file.string() + ": cannot read the script");
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw ScriptError(file.string() + ": cannot read the script: not a regular file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ScriptError(file.string() + ": cannot read the script");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    // Read at most one byte past the limit, so a file growing while it is read cannot run away.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw ScriptError(file.string() + ": cannot read the script");
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        throw ScriptError(file.string() + ": the script is larger than " + std::to_string(kMaxScriptBytes) +
+                          " bytes");
+    }
+    return Parse(text, file.string());
 }
 
 Script Script::Parse(std::string_view text, std::string name) {
@@ -344,8 +384,8 @@ GameObject& ScriptRunner::ResolveObject(std::string_view path) {
 Vector2 ScriptRunner::ResolvePoint(std::string_view target) {
     size_t comma = target.find(',');
     if (!target.empty() && target[0] != '/' && comma != std::string_view::npos) {
-        double x = ParseNumber(target.substr(0, comma), "x");
-        double y = ParseNumber(target.substr(comma + 1), "y");
+        double x = ParseNumberIn(target.substr(0, comma), "x", -kMaxCoordinate, kMaxCoordinate);
+        double y = ParseNumberIn(target.substr(comma + 1), "y", -kMaxCoordinate, kMaxCoordinate);
         return {static_cast<float>(x), static_cast<float>(y)};
     }
     if (target.empty() || target[0] != '/') {

@@ -4,6 +4,9 @@
 //   wait SECONDS | frames N | tap TARGET | press TARGET | move TARGET | release
 //   accel X Y Z | shake | focus on|off | timescale X | dump TARGET | quit
 //
+// Numbers have ranges, and a number outside them is a bad line: wait 0 to 86400 seconds, frames
+// 0 to 5184000, timescale 0 to 100, accel -100 to 100 g, X,Y within a million pixels.
+//
 // TARGET is `X,Y` in screen pixels (origin bottom left) or an object path: `/`-separated names
 // from a root (`/Canvas/StartView/List`), `Name#k` picking the k-th sibling of that name (k from 1),
 // and a leading `//` matching the first active object whose path ends with the given names.
@@ -45,7 +48,10 @@ struct ScriptCommand {
 
 class Script {
 public:
-    // Reads and checks a script file; throws ScriptError naming the file and line.
+    // The largest script file read, in bytes.
+    static constexpr size_t kMaxScriptBytes = 1 << 20;
+    // Reads and checks a script file (a regular file of at most kMaxScriptBytes); throws ScriptError
+    // naming the file and line.
     static Script Load(const std::filesystem::path& file);
     // Parses script text; `name` stands for the file in messages.
     static Script Parse(std::string_view text, std::string name);
