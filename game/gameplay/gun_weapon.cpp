@@ -82,6 +82,11 @@ void GunWeapon::OnShake() {
     if (Empty()) ScheduleRefill();
 }
 
+void GunWeapon::OnDisable() {
+    _burstCmd.CancelPending();
+    Weapon::OnDisable();
+}
+
 void GunWeapon::OnDestroy() {
     _burstCmd.CancelPending();
     Weapon::OnDestroy();

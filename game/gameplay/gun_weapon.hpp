@@ -33,6 +33,8 @@ protected:
     void Start() override;
     // A press fires single or burst; a held pointer fires automatic from the frame after the press.
     void Update() override;
+    // Drops the shots of a burst still to come: they belong to the showing that is ending.
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

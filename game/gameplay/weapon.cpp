@@ -34,6 +34,8 @@ void Weapon::OnEnable() {
 }
 
 void Weapon::OnDisable() {
+    // The next showing starts with a full magazine; a refill still due would add to it unseen.
+    _refills.CancelAll();
     if (Observer* bus = Observer::Instance()) {
         bus->RemoveObserver(WeaponTopics::OnSingleChange, Bind(this, &Weapon::OnSingleChange));
         bus->RemoveObserver(WeaponTopics::OnBurstChange, Bind(this, &Weapon::OnChangeBurst));

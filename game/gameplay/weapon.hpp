@@ -49,17 +49,18 @@ public:
 protected:
     // Full magazine, single mode, fresh filter, subscribed to the mode topics and "OnFire".
     void OnEnable() override;
-    // Unsubscribes (skipped once the bus is gone).
+    // Unsubscribes (skipped once the bus is gone) and drops a pending refill: the next enable
+    // fills the magazine anyway, and a late refill would put it out of step with the strip.
     void OnDisable() override;
     // The shake check, after every frame step, in shake mode only.
     void LateUpdate() override;
     void OnDestroy() override;
 
-    // Refills the magazine to _NumberAmor after 1 second of game time, from GameMgr (so a refill
-    // started before the weapon was hidden still lands).
+    // Refills the magazine to _NumberAmor after 1 second of game time, from GameMgr; cancelled
+    // when the weapon is hidden or destroyed first.
     void ScheduleRefill();
 
-    // The delayed refills of this weapon, cancelled if it is destroyed first.
+    // The delayed refills of this weapon.
     PendingActions _refills;
 
 private:

@@ -73,6 +73,7 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
                                     "' has no Weapon component");
     }
     engine::World& world = gameObject().world();
+    ++_showing;  // a refill still pending for an earlier showing is void
 
     // 1. Bullet icons: reuse the ones made for a bigger magazine, make the missing ones.
     if (engine::GameObject* strip = _parentBullets.Get()) {
@@ -155,6 +156,7 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
 void PlayView::On_Show(const std::any&) {}
 
 void PlayView::On_Hide() {
+    ++_showing;
     if (engine::GameObject* strip = _parentBullets.Get()) {
         for (engine::GameObject* child : strip->children()) child->SetActive(false);
     }
@@ -249,8 +251,10 @@ void PlayView::OnFireFunc(ObserverParam*) {
     GameMgr* game = GameMgr::Instance();
     if (!game) return;
     engine::Ref<PlayView> self(this);
-    game->OnDeLayActionWithCoroutine(1.0f, [self] {
-        if (PlayView* view = self.Get()) view->NumberBulletActive(view->_numberBulletFullArmor - 1);
+    game->OnDeLayActionWithCoroutine(1.0f, [self, showing = _showing] {
+        // After the screen was left (or shows another weapon) the strip belongs to a fresh magazine.
+        PlayView* view = self.Get();
+        if (view && view->_showing == showing) view->NumberBulletActive(view->_numberBulletFullArmor - 1);
     });
 }
 

@@ -3,6 +3,7 @@
 // four fire-mode toggles, the skins column, the eye button that hides the controls, and the
 // screen flash with the torch strobe on every flashing shot.
 #include <any>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,6 +110,8 @@ private:
     engine::PictureRef _iconGun;
     int _numberBulletActive = -1;
     int _numberBulletFullArmor = 0;
+    // Counts set-ups and hidings, so a strip refill only lands on the showing it was asked for.
+    uint32_t _showing = 0;
     engine::RoutineHandle _flashRoutine;
 };
 

@@ -16,7 +16,7 @@ public:
     // Takes min(numberBurst, bullets) bullets at once (all numberBurst with infinite ammunition)
     // and schedules that many shots on GameMgr, _timePerShoot apart, the first on the next frame.
     void Execute(int& bulletNumber) override;
-    // Stops the shots still pending (the owning gun is being destroyed).
+    // Stops the shots still pending (the owning gun is being hidden or destroyed).
     void CancelPending() { _pending.CancelAll(); }
 
 private:

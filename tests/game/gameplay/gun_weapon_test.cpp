@@ -250,6 +250,26 @@ TEST_F(GunWeaponTest, MachineGunSustainedFireInEveryModeMakesNoNewCasings) {
     }
 }
 
+TEST_F(GunWeaponTest, HidingTheGunDropsTheRestOfItsBurstAndItsPendingRefill) {
+    bus->Notify("OnBurstChange");
+    gun->_burstCmd.numberBurst = 3;
+    gun->_burstCmd._timePerShoot = 0.1f;
+    Magazine(3);
+    TopicCounter fired(*bus, "OnFire");
+    Press();
+    Release();  // the first shot of the burst sounds on this frame
+    ASSERT_EQ(Shots().size(), 1u);
+    gun->gameObject().SetActive(false);
+    Frames(30);
+    EXPECT_EQ(Shots().size(), 1u);  // the hidden gun fires no more
+    EXPECT_EQ(fired.count, 1);
+    gun->gameObject().SetActive(true);  // shown again: a full magazine, nothing still due
+    Tap();
+    Frames(70);
+    EXPECT_EQ(Shots().size(), 2u);  // the burst mode was reset to single by the enable step
+    EXPECT_EQ(gun->NumberBullet, 2);
+}
+
 TEST_F(GunWeaponTest, DestroyedGunWithAPendingRefillIsSafe) {
     Magazine(1);
     Tap();

@@ -138,6 +138,38 @@ TEST_F(PlayViewTest, TheStripEmptiesShotByShotAndRefillsOneSecondAfterRunningDry
     EXPECT_EQ(ActiveChildren(Strip()), 3);
 }
 
+// The strip shows the magazine: a refill still pending from an earlier showing must not fill it.
+TEST_F(PlayViewTest, ARefillPendingFromAnEarlierShowingLeavesTheNextOneInStep) {
+    struct Case {
+        const char* first;
+        int firstMagazine;
+        const char* second;
+        int secondMagazine;
+    };
+    for (Case c : {Case{"falcon45", 8, "viper9", 15}, Case{"falcon45", 8, "falcon45", 8}}) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        Open(c.first, c.firstMagazine);
+        for (int i = 0; i < c.firstMagazine; ++i) {
+            Tap();
+            Frames(10);
+        }
+        ASSERT_EQ(view->NumberBulletActive(), -1);
+        Back();  // the magazine refill is due 1 s after the last shot, while the next gun is up
+        Open(c.second, c.secondMagazine);
+        Weapon& gun = *view->_currentGun()->GetComponent<Weapon>();
+        for (int i = 0; i < 5; ++i) {
+            Tap();
+            Frames(10);
+            ASSERT_EQ(ActiveChildren(Strip()), gun.NumberBullet) << "after shot " << i + 1;
+            ASSERT_EQ(view->NumberBulletActive(), gun.NumberBullet - 1);
+        }
+        Frames(90);  // long past any refill of the first showing
+        EXPECT_EQ(ActiveChildren(Strip()), gun.NumberBullet);
+        EXPECT_EQ(gun.NumberBullet, c.secondMagazine - 5);
+        Back();
+    }
+}
+
 TEST_F(PlayViewTest, InfinitySwitchedOnWhileOpenShrinksTheStripOverTheAnimationTime) {
     Open("viper9", 15);
     ASSERT_FLOAT_EQ(Strip().localScale().x, 1);
