@@ -224,6 +224,49 @@ TEST_F(SdlRendererTest, MissingPictureIsReportedOnceAndDrawsNothing) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Sprites/nowhere.svg"));
 }
 
+TEST_F(SdlRendererTest, BadPicturesAreReportedOnceAndDrawNothingBesideGoodOnes) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cut.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect",
+         "not an SVG document"},
+        {"sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='9' height='9'/></svg>",
+         "declares no usable size"},
+        {"binary.svg", std::string("\0\xff\xfe<svg", 7), "not an SVG document"},
+        {"huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\0\0\0\x01\0\0", 24),
+         "a PNG of 65536x65536 pixels is outside the decoding limits"},
+    };
+    GameObject& canvas = MakeCanvas("Canvas");
+    for (const Case& c : cases) {
+        WriteAsset(c.file, c.bytes);
+        MakeImage(c.file, canvas, {0, 0}, {40, 40}, Color::White(), c.file);
+    }
+    MakeImage("Good", canvas, {0, 60}, {20, 20}, kGreen, "white.svg");
+    LogCapture log;
+    Draw();
+    OffscreenFrame& frame = Draw();
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(Color::Black())));
+    EXPECT_TRUE(Near(frame.At(50, 40), Rgb(kGreen)));
+    EXPECT_EQ(log.Count(LogLevel::Error), std::size(cases));
+    for (const Case& c : cases) EXPECT_TRUE(log.Contains(LogLevel::Error, c.error)) << c.file;
+}
+
+TEST_F(SdlRendererTest, APictureDeclaringAHugeSizeIsRasterisedOnlyAtTheSizeItIsDrawn) {
+    WriteAsset("huge.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='20000' height='20000'>"
+               "<rect width='20000' height='20000' fill='#00ff00'/></svg>");
+    GameObject& canvas = MakeCanvas("Canvas");
+    MakeImage("Huge", canvas, {0, 0}, {40, 40}, Color::White(), "huge.svg");
+    LogCapture log;
+    OffscreenFrame& frame = Draw();
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(kGreen)));
+    EXPECT_EQ(frame.renderer().stats().rasters, 1) << "one 40 x 40 raster, not one at 20000 x 20000";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(SdlRendererTest, PicturesAreRasterisedOncePerSize) {
     GameObject& canvas = MakeCanvas("Canvas");
     for (int i = 0; i < 5; ++i)
@@ -233,7 +276,7 @@ TEST_F(SdlRendererTest, PicturesAreRasterisedOncePerSize) {
     EXPECT_EQ(frame.renderer().stats().graphics, 5);
     Draw();
     EXPECT_EQ(frame.renderer().stats().rasters, first) << "a second frame rasterises nothing new";
-    EXPECT_LE(first, 2) << "the picture's own size, then 30 x 30 once";
+    EXPECT_EQ(first, 1) << "30 x 30, once";
 }
 
 TEST_F(SdlRendererTest, StretchedPicturesAreRasterisedOnceAndFillTheirRectangle) {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/assets/asset_store.hpp"
+#include "engine/backends/sdl/svg_decode.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -16,6 +19,52 @@ namespace {
 constexpr int kMaxRasterSide = 4096;
 // Frames a raster may go unused before it is freed (about ten seconds at 60 Hz).
 constexpr int64_t kRasterIdleFrames = 600;
+
+// A picture file larger than this is not one of the game's pictures.
+constexpr std::uintmax_t kMaxPictureBytes = 16 << 20;
+
+bool ReadFile(const std::string& file, std::string& bytes, std::string& problem) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        problem = "cannot load " + file + ": " + ec.message();
+        return false;
+    }
+    if (size > kMaxPictureBytes) {
+        problem = "cannot load " + file + ": larger than " + std::to_string(kMaxPictureBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        problem = "cannot load " + file + ": a read failed";
+        return false;
+    }
+    return true;
+}
+
+// A PNG declares its size in its first 24 bytes: one beyond the raster limits is refused before a
+// decoder allocates it. Other formats go to SDL_image as they are.
+bool BitmapHeaderFits(const std::string& file, std::string& problem) {
+    unsigned char head[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() < static_cast<std::streamsize>(sizeof head) || !std::equal(kPng, kPng + 8, head))
+        return true;
+    auto big = [&](int at) {
+        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 |
+               head[at + 3];
+    };
+    uint32_t width = big(16), height = big(20);
+    if (width > static_cast<uint32_t>(kMaxDecodeSide) || height > static_cast<uint32_t>(kMaxDecodeSide) ||
+        uint64_t{width} * height > static_cast<uint64_t>(kMaxDecodePixels)) {
+        problem = file + ": a PNG of " + std::to_string(width) + "x" + std::to_string(height) +
+                  " pixels is outside the decoding limits";
+        return false;
+    }
+    return true;
+}
 
 bool EndsWithSvg(std::string_view path) {
     if (path.size() < 4) return false;
@@ -50,7 +99,29 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
         Fail(source, path, e.what());
         return source;
     }
-    // The first load at the picture's own size tells its size; for bitmaps it is the only one.
+    if (source.svg) {
+        // Only the declared size is read here: the first raster is made at the size it is drawn,
+        // capped, so no file decides how large a raster gets.
+        std::string problem;
+        if (!ReadFile(source.file, source.bytes, problem)) {
+            Fail(source, path, problem);
+            return source;
+        }
+        SvgSize size = ReadSvgSize(source.bytes);
+        if (!size.error.empty()) {
+            Fail(source, path, source.file + ": " + size.error);
+            return source;
+        }
+        source.naturalWidth = size.width;
+        source.naturalHeight = size.height;
+        return source;
+    }
+    // A bitmap is loaded once, at its own size, after its header says that size is a sane one.
+    std::string problem;
+    if (!BitmapHeaderFits(source.file, problem)) {
+        Fail(source, path, problem);
+        return source;
+    }
     SDL_Surface* surface = IMG_Load(source.file.c_str());
     if (!surface) {
         Fail(source, path, "cannot load " + source.file + ": " + IMG_GetError());
@@ -94,37 +165,25 @@ bool PictureCache::NaturalSize(std::string_view path, int& width, int& height) {
     return width > 0 && height > 0;
 }
 
-SDL_Texture* PictureCache::Rasterise(Source& source, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromFile(source.file.c_str(), "rb");
-    if (!rw) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    if (!surface) return nullptr;
-    ++rasterCount_;
-    // The rasteriser keeps the picture's aspect ratio; a picture drawn stretched is stretched here,
-    // once, so every frame copies it unscaled (scaling on each copy is the slow path in software).
-    if (surface->w != width || surface->h != height) {
-        SDL_Surface* source32 = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (source32 && exact && SDL_SoftStretchLinear(source32, nullptr, exact, nullptr) == 0) {
-            SDL_FreeSurface(surface);
-            surface = exact;
-            exact = nullptr;
-        }
-        SDL_FreeSurface(source32);
-        SDL_FreeSurface(exact);
+SDL_Texture* PictureCache::Rasterise(Source& source, std::string_view path, int width, int height) {
+    DecodedPicture picture = DecodeSvg(source.bytes, width, height);
+    if (!picture.error.empty()) {
+        Fail(source, path, source.file + ": " + picture.error);
+        return nullptr;
     }
-    int w = surface->w, h = surface->h;
-    SDL_Texture* texture = ToTexture(surface);
+    ++rasterCount_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* texture = surface ? ToTexture(surface) : nullptr;  // frees the surface
     if (!texture) return nullptr;
-    source.rasters.push_back({w, h, width, height, texture, frame_});
+    source.rasters.push_back({width, height, width, height, texture, frame_});
     return texture;
 }
 
 SDL_Texture* PictureCache::Get(std::string_view path, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     Source& source = Find(path);
-    if (source.failed || source.rasters.empty()) return nullptr;
+    if (source.failed) return nullptr;
     if (!source.svg) {
         source.rasters.front().lastUsed = frame_;
         return source.rasters.front().texture;
@@ -144,11 +203,13 @@ SDL_Texture* PictureCache::Get(std::string_view path, int width, int height) {
         auto [it, fresh] = source.requested.try_emplace({width, height}, frame_);
         rasterise = !fresh && it->second < frame_;
     }
-    if (rasterise) {
-        if (SDL_Texture* texture = Rasterise(source, width, height)) {
+    // The first raster of a picture is made at once: there is nothing yet to stand in for it.
+    if (rasterise || source.rasters.empty()) {
+        if (SDL_Texture* texture = Rasterise(source, path, width, height)) {
             source.requested.erase({width, height});
             return texture;
         }
+        if (source.rasters.empty()) return nullptr;
     }
     // Meanwhile the raster nearest in size stands in, scaled.
     Raster* nearest = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
-// Pictures for one SDL renderer: SVG assets rasterised at the pixel size they are drawn, PNG (and
-// other bitmap) assets loaded once at their own size. A picture that cannot be loaded is reported
-// once, naming its path and the cause, and then draws nothing.
+// Pictures for one SDL renderer: SVG assets rasterised (by librsvg, see svg_decode.hpp) at the
+// pixel size they are drawn, capped at kMaxRasterSide a side whatever size the file declares; PNG
+// (and other bitmap) assets loaded once at their own size, a PNG only within the decoding limits.
+// A picture that cannot be loaded or decoded is reported once, naming its path and the cause, and
+// then draws nothing.
 #include <SDL.h>
 
 #include <cstdint>
@@ -49,13 +51,14 @@ private:
         bool failed = false;
         bool svg = false;
         std::string file;
+        std::string bytes;  // an SVG's document, read once
         int naturalWidth = 0, naturalHeight = 0;
         std::vector<Raster> rasters;
         std::map<std::pair<int, int>, int64_t> requested;  // size -> first frame it was asked for
     };
 
     Source& Find(std::string_view path);
-    SDL_Texture* Rasterise(Source& source, int width, int height);
+    SDL_Texture* Rasterise(Source& source, std::string_view path, int width, int height);
     // A texture of `surface` (which it frees), or null.
     SDL_Texture* ToTexture(SDL_Surface* surface);
     void Fail(Source& source, std::string_view path, const std::string& problem);

@@ -1,0 +1,118 @@
+#include "engine/backends/sdl/svg_decode.hpp"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+// A declared size above this is not a picture this game draws (and would overflow int maths).
+constexpr double kMaxDeclaredSide = 1e6;
+
+struct GObjectFree {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
+
+struct Document {
+    Handle handle;
+    double width = 0, height = 0;
+    std::string error;
+};
+
+Document Open(std::string_view bytes) {
+    Document doc;
+    GError* error = nullptr;
+    // From memory with no base file: the document cannot pull in other files or URLs.
+    doc.handle.reset(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
+    if (!doc.handle) {
+        doc.error = std::string("not an SVG document: ") + (error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        return doc;
+    }
+    rsvg_handle_set_dpi(doc.handle.get(), 96);
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(doc.handle.get(), &doc.width, &doc.height)) {
+        // No absolute width and height: the viewBox gives the size in user units.
+        gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+        RsvgLength width, height;
+        RsvgRectangle viewBox;
+        rsvg_handle_get_intrinsic_dimensions(doc.handle.get(), &hasWidth, &width, &hasHeight, &height,
+                                             &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            doc.width = viewBox.width;
+            doc.height = viewBox.height;
+        }
+    }
+    if (!(doc.width > 0 && doc.height > 0 && doc.width <= kMaxDeclaredSide &&
+          doc.height <= kMaxDeclaredSide)) {
+        doc.error = "the SVG declares no usable size";
+        doc.handle.reset();
+    }
+    return doc;
+}
+
+uint32_t Unpremultiply(uint32_t argb) {
+    uint32_t a = argb >> 24;
+    if (a == 255 || a == 0) return a == 0 ? 0 : argb;
+    auto channel = [&](int shift) { return ((((argb >> shift) & 0xff) * 255 + a / 2) / a) << shift; };
+    return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+SvgSize ReadSvgSize(std::string_view bytes) {
+    Document doc = Open(bytes);
+    SvgSize size;
+    size.error = doc.error;
+    if (doc.error.empty()) {
+        size.width = static_cast<int>(std::ceil(doc.width));
+        size.height = static_cast<int>(std::ceil(doc.height));
+    }
+    return size;
+}
+
+DecodedPicture DecodeSvg(std::string_view bytes, int width, int height) {
+    DecodedPicture out;
+    if (width <= 0 || height <= 0 || width > kMaxDecodeSide || height > kMaxDecodeSide ||
+        int64_t{width} * height > kMaxDecodePixels) {
+        out.error = "a raster of " + std::to_string(width) + "x" + std::to_string(height) +
+                    " pixels is outside the decoding limits";
+        return out;
+    }
+    Document doc = Open(bytes);
+    if (!doc.error.empty()) {
+        out.error = doc.error;
+        return out;
+    }
+    out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(out.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(surface);
+    // The document is drawn at its declared size into a viewport scaled to the raster, so a
+    // picture drawn stretched is stretched here, once.
+    cairo_scale(cr, width / doc.width, height / doc.height);
+    RsvgRectangle viewport{0, 0, doc.width, doc.height};
+    GError* error = nullptr;
+    bool drawn = rsvg_handle_render_document(doc.handle.get(), cr, &viewport, &error);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    if (!drawn) {
+        out.error = std::string("cannot draw the SVG: ") + (error ? error->message : "unknown error");
+        if (error) g_error_free(error);
+        out.pixels = {};
+        return out;
+    }
+    // Cairo's ARGB32 is premultiplied, native-endian 0xAARRGGBB; textures blend straight alpha.
+    for (uint32_t& p : out.pixels) p = Unpremultiply(p);
+    out.width = width;
+    out.height = height;
+    return out;
+}
+
+}  // namespace engine
