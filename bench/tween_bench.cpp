@@ -11,27 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/counting_allocator.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tween.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// A counting replacement of the global allocator (malloc-backed, so free is its matching release).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
@@ -77,11 +59,11 @@ void BM_FrameWith1000Tweens(benchmark::State& state) {
     std::vector<engine::GameObject*> objects;
     StartTweens(world, objects, count);
     world.Step(kFrame);  // warm
-    long before = allocations.load();
+    long before = bench::allocations.load();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) world.Step(kFrame);
     std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    long allocs = allocations.load() - before;
+    long allocs = bench::allocations.load() - before;
     state.counters["frame_pct"] = 100.0 * spent.count() / static_cast<double>(state.iterations()) / kFrameMs;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
@@ -99,13 +81,13 @@ void BM_MakeAndKillWarm(benchmark::State& state) {
     Tweens::Kill(o);
     world.Step(kFrame);
     int completions = 0;
-    long before = allocations.load();
+    long before = bench::allocations.load();
     for (auto _ : state) {
         Tweens::DOScale(o, 2, 1).SetEase(Ease::OutBack).OnComplete([&completions] { ++completions; });
         Tweens::Kill(o);
         world.Step(kFrame);
     }
-    long allocs = allocations.load() - before;
+    long allocs = bench::allocations.load() - before;
     state.counters["allocs_per_tween"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(completions);

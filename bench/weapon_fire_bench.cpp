@@ -10,6 +10,7 @@
 #include <ostream>
 #include <streambuf>
 
+#include "bench/counting_allocator.hpp"
 #include "content/weapons/weapon_templates.hpp"
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
@@ -28,58 +29,6 @@
 #include "game/gameplay/camera_controller.hpp"
 #include "game/gameplay/gun_weapon.hpp"
 #include "game/manager/game_mgr.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Every heap allocation of the process goes through these. GCC cannot see that these replace
-// the global operators and takes free() in them for a mismatched pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -167,9 +116,9 @@ void BM_AutoFireAllocationsAfterWarmUp(benchmark::State& state) {
     for (auto _ : state) {
         FiringScene scene;
         scene.FireShots(20);
-        long before = allocations.load();
+        long before = bench::allocations.load();
         scene.FireShots(200);
-        counted = allocations.load() - before;
+        counted = bench::allocations.load() - before;
     }
     state.counters["allocations_per_200_shots"] = static_cast<double>(counted);
 }

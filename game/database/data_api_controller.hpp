@@ -17,13 +17,12 @@
 #include "game/database/data_base_model.hpp"
 #include "game/database/time_play_histogram.hpp"
 #include "game/design_pattern/singleton.hpp"
+#include "game/utilities/actions.hpp"
 
 namespace Varnexa {
 
 class DataAPIController : public Base::DesignPattern::SingletonBehaviour<DataAPIController> {
 public:
-    using Action = std::function<void()>;
-
     // Creates the model, loads or creates the stored tree, reads the histogram from "timeplay",
     // caches the infinite-ammunition flag, then calls `callBack` if present; all before returning.
     void OnInit(const Action& callBack);

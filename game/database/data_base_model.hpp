@@ -21,13 +21,12 @@
 
 #include "engine/core/reflect.hpp"
 #include "game/database/app_data.hpp"
+#include "game/utilities/actions.hpp"
 
 namespace Varnexa {
 
 class DataBaseModel {
 public:
-    using Action = std::function<void()>;
-
     // The root record; null until CreateData has run.
     const AppData* appData() const { return appData_ ? &*appData_ : nullptr; }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The bus topics weapons follow and publish; the play view names the same strings.
+// The bus topics weapons follow and publish, spelled once: the play view's constants of the same
+// names are these.
 
 namespace Varnexa::WeaponTopics {
 

@@ -7,10 +7,9 @@
 #include "engine/core/task.hpp"
 #include "game/database/time_play_histogram.hpp"
 #include "game/design_pattern/singleton.hpp"
+#include "game/utilities/actions.hpp"
 
 namespace Varnexa {
-
-using Action = std::function<void()>;
 
 class GameMgr : public Base::DesignPattern::PersistentSingleton<GameMgr> {
 public:

@@ -19,6 +19,7 @@
 #include "engine/ui/selectable.hpp"
 #include "game/design_pattern/observer.hpp"
 #include "game/gameplay/weapon.hpp"
+#include "game/gameplay/weapon_topics.hpp"
 #include "game/view/base/base_view.hpp"
 
 namespace Varnexa {
@@ -27,12 +28,14 @@ class PlayView : public BaseView {
 public:
     using ObserverParam = Base::DesignPattern::ObserverParam;
 
-    static constexpr const char* OnSingleChange = "OnSingleChange";
-    static constexpr const char* OnBurstChange = "OnBurstChange";
-    static constexpr const char* OnAutoChange = "OnAutoChange";
-    static constexpr const char* OnShakeChange = "OnShakeChange";
-    static constexpr const char* OnFire = "OnFire";
-    static constexpr const char* OnFlash = "OnFlash";
+    // The topics the screen publishes (fire modes) and follows (shots), spelled where the weapons
+    // spell them.
+    static constexpr const char* OnSingleChange = WeaponTopics::OnSingleChange;
+    static constexpr const char* OnBurstChange = WeaponTopics::OnBurstChange;
+    static constexpr const char* OnAutoChange = WeaponTopics::OnAutoChange;
+    static constexpr const char* OnShakeChange = WeaponTopics::OnShakeChange;
+    static constexpr const char* OnFire = WeaponTopics::OnFire;
+    static constexpr const char* OnFlash = WeaponTopics::OnFlash;
 
     // Seconds of the hide, show and strip scale tweens.
     float _timePlayAnim = 0.2f;

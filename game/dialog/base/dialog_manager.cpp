@@ -1,11 +1,11 @@
 #include "game/dialog/base/dialog_manager.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/templates.hpp"
 #include "engine/core/world.hpp"
 #include "engine/trace/trace.hpp"
+#include "game/utilities/screen_template.hpp"
 
 namespace Varnexa {
 
@@ -24,27 +24,15 @@ void RemoveOne(std::vector<engine::Ref<BaseDialog>>& list, const BaseDialog* dia
 BaseDialog* DialogManager::OnGetDialog(DialogIndex dialogIndex) {
     auto found = dicDialog.find(dialogIndex);
     if (found != dicDialog.end() && found->second) return found->second.Get();
-    std::string name(ToString(dialogIndex));
-    engine::Ref<engine::GameObject> prefab = engine::Templates::Load("Dialog/" + name);
-    if (!prefab)
-        throw std::runtime_error("DialogManager: no template for dialog '" + name + "' at Dialog/" + name);
-    engine::World& world = gameObject().world();
-    engine::GameObject& copy = world.Instantiate(*prefab, anchorView.Get());
-    copy.SetActive(false);
-    BaseDialog* dialog = copy.GetComponent<BaseDialog>();
-    if (!dialog) {
-        world.Destroy(copy);
-        throw std::runtime_error("DialogManager: template Dialog/" + name + " has no BaseDialog");
-    }
-    dicDialog[dialogIndex] = engine::Ref<BaseDialog>(dialog);
-    return dialog;
+    BaseDialog& dialog = CopyScreenTemplate<BaseDialog>(gameObject().world(), nullptr,
+                                                        "Dialog/" + std::string(ToString(dialogIndex)),
+                                                        anchorView.Get(), "DialogManager", "BaseDialog");
+    dicDialog[dialogIndex] = engine::Ref<BaseDialog>(&dialog);
+    return &dialog;
 }
 
 std::string DialogManager::NameOf(const BaseDialog& dialog) const {
-    for (const auto& [index, ref] : dicDialog) {
-        if (ref.Get() == &dialog) return std::string(ToString(index));
-    }
-    return dialog.gameObject().name();
+    return ScreenName(dicDialog, dialog);
 }
 
 void DialogManager::Bring(BaseDialog& dialog, std::shared_ptr<DialogParam> param) {

@@ -1,10 +1,9 @@
 #include "game/view/base/view_mgr.hpp"
 
-#include <stdexcept>
-
 #include "engine/core/templates.hpp"
 #include "engine/core/world.hpp"
 #include "engine/trace/trace.hpp"
+#include "game/utilities/screen_template.hpp"
 
 namespace Varnexa {
 
@@ -27,28 +26,16 @@ BaseView* ViewMgr::OnGetView(ViewIndex index) {
     if (found != dictionary_View.end() && found->second) return found->second.Get();
 
     std::string name(ToString(index));
-    engine::Ref<engine::GameObject> prefab;
     auto cached = dic_prefabs.find(name);
-    prefab = cached != dic_prefabs.end() ? cached->second : engine::Templates::Load("View/" + name);
-    if (!prefab) throw std::runtime_error("ViewMgr: no template for view '" + name + "' at View/" + name);
-
-    engine::World& world = gameObject().world();
-    engine::GameObject& copy = world.Instantiate(*prefab, anchorView.Get());
-    copy.SetActive(false);
-    BaseView* view = copy.GetComponent<BaseView>();
-    if (!view) {
-        world.Destroy(copy);
-        throw std::runtime_error("ViewMgr: template View/" + name + " has no BaseView");
-    }
-    dictionary_View[index] = engine::Ref<BaseView>(view);
-    return view;
+    BaseView& view = CopyScreenTemplate<BaseView>(gameObject().world(),
+                                                  cached != dic_prefabs.end() ? cached->second : nullptr,
+                                                  "View/" + name, anchorView.Get(), "ViewMgr", "BaseView");
+    dictionary_View[index] = engine::Ref<BaseView>(&view);
+    return &view;
 }
 
 std::string ViewMgr::NameOf(const BaseView& view) const {
-    for (const auto& [index, ref] : dictionary_View) {
-        if (ref.Get() == &view) return std::string(ToString(index));
-    }
-    return view.gameObject().name();
+    return ScreenName(dictionary_View, view);
 }
 
 void ViewMgr::SwitchView(ViewIndex viewIndex, std::shared_ptr<ParamView> param, ActionObject callBack) {
