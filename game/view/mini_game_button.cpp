@@ -24,6 +24,13 @@ namespace {
 void PlayClick() {
     if (SoundMgr* sound = SoundMgr::Instance()) sound->OnPlayClickSound();
 }
+
+// The home list takes a weapon only while it is the current view: once a switch to a weapon
+// has begun, the list fading out (or an opening still waiting behind an ad) takes no other.
+bool HomeListIsCurrent() {
+    ViewMgr* views = ViewMgr::Instance();
+    return views && views->IsView(ViewIndex::StartView);
+}
 }  // namespace
 
 void MiniGameButton::Reward(bool value) {
@@ -55,6 +62,7 @@ void MiniGameButton::Start() {
 }
 
 void MiniGameButton::OnClickMiniGame() {
+    if (!HomeListIsCurrent()) return;
     GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
     PlayClick();
     AdMgr* ads = AdMgr::Instance();
@@ -117,6 +125,11 @@ void MiniGameButton::OnRemoveLockConfig() {
 }
 
 void MiniGameButton::OnPlay() {
+    ViewMgr* views = ViewMgr::Instance();
+    if (!views) throw std::logic_error("MiniGameButton: no ViewMgr to open the weapon '" + KeyLock + "' in");
+    if (!views->IsView(ViewIndex::StartView)) return;  // another weapon is already opening
+    // The weapon opened is the one reported, whatever row was tapped since.
+    GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
     GameSettingMgr::NumChangeGun(GameSettingMgr::NumChangeGun() + 1);
     GameSettingMgr::TimePlayMiniGame = static_cast<float>(engine::Time::time());
 
@@ -131,8 +144,6 @@ void MiniGameButton::OnPlay() {
     param->_flash = _flash;
     if (LSTOption) param->_skin = LSTOption;
 
-    ViewMgr* views = ViewMgr::Instance();
-    if (!views) throw std::logic_error("MiniGameButton: no ViewMgr to open the weapon '" + KeyLock + "' in");
     views->SwitchView(ViewIndex::PlayView, param);
     if (Observer* bus = Observer::Instance()) bus->Notify(GameEventsConfig::OnPlayMiniGame, &played);
 }

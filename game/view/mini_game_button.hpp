@@ -44,13 +44,15 @@ public:
     void Icon(const engine::PictureRef& value);
 
     // The tap: names the weapon, plays the click, then a rewarded ad (locked) or the interstitial
-    // check (unlocked) before opening it.
+    // check (unlocked) before opening it. Ignored unless the home list is the current view.
     void OnClickMiniGame();
     // The gift was earned: unlocks and opens the weapon. The payload is not read.
     void OnKeyLockChange(Base::DesignPattern::ObserverParam* data);
     // Removes the first gift candidate whose lock key is KeyLock, if any.
     void OnRemoveLockConfig();
-    // Opens the weapon: counts the opening, switches to the weapon screen and publishes "levelstart".
+    // Opens the weapon: counts the opening, switches to the weapon screen and publishes "levelstart"
+    // under this row's title. Does nothing once the home list is no longer the current view (a
+    // weapon is already opening), so one tap opens one weapon.
     void OnPlay();
 
 protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/scenarios/app_run.hpp"
 
@@ -49,6 +50,31 @@ TEST(Play, TappingAWeaponRowOpensItsScreenAndATapOnThePlayAreaFiresIt) {
     EXPECT_EQ(frameOf("topic", "name", "OnFire"), shot);
     // The flash setting is on by default: the torch strobes on and off.
     EXPECT_GE(r.Events("torch").size(), 2u);
+}
+
+// A second row tapped while the first weapon's screen fades in is not a second opening.
+TEST(Play, OneTapOpensOneWeaponEvenWhileTheScreensCrossFade) {
+    TempDir dir;
+    RunResult r = RunApp(dir.path(),
+                         "wait 8\n"
+                         "tap //Content/viper9\n"
+                         "frames 2\n"
+                         "tap //Content/falcon45\n"  // the home list is still fading out
+                         "wait 1\n"
+                         "quit\n",
+                         "--seed 3 --data-dir " + Quote((dir.path() / "data").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    int levelStarts = 0;
+    for (const auto& e : r.Events("topic")) levelStarts += e["name"] == "levelstart" ? 1 : 0;
+    EXPECT_EQ(levelStarts, 1);
+    std::vector<std::string> counted;
+    for (const auto& e : r.Events("prefs")) {
+        if (e["key"] == "NumberChangeGun") counted.push_back(e["value"].dump());
+    }
+    EXPECT_EQ(counted, (std::vector<std::string>{"1"}));
+    int setups = 0;
+    for (const auto& e : r.Events("view")) setups += e["name"] == "PlayView" && e["phase"] == "setup" ? 1 : 0;
+    EXPECT_EQ(setups, 1);
 }
 
 }  // namespace

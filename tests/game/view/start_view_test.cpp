@@ -94,6 +94,42 @@ TEST_F(StartViewTest, AnUnlockedWeaponOpensAfterTheInterstitialWithItsNameUnders
     EXPECT_EQ(GameSettingMgr::NumChangeGun(), 1);
 }
 
+TEST_F(StartViewTest, ASecondRowTappedWhileTheFirstWeaponOpensIsNotASecondOpening) {
+    const ConfigMiniGameRecord* locked = config->_recordsLockGun.at(0);
+    std::string lockedSlug = locked->Prefab().Path().substr(locked->Prefab().Path().rfind('/') + 1);
+    ads->rewardEarned = true;
+    for (const std::string& second : {std::string("falcon45"), lockedSlug}) {
+        SCOPED_TRACE(second);
+        LevelStarts starts(*bus);
+        int counted = GameSettingMgr::NumChangeGun();
+        Row("viper9")._btnMiniGame->onClick.Invoke();
+        Frames(2);  // the home list is still fading out
+        Row(second)._btnMiniGame->onClick.Invoke();
+        Frames(20);
+        EXPECT_EQ(starts.names, std::vector<std::string>{"Viper_9"});
+        EXPECT_EQ(GameSettingMgr::NameMiniGame, "Viper 9");
+        EXPECT_EQ(GameSettingMgr::NumChangeGun(), counted + 1);
+        ASSERT_NE(Play(), nullptr);
+        EXPECT_EQ(Play()->NameGun(), "Viper 9");
+        EXPECT_TRUE(Row(lockedSlug).Reward()) << "unlocked by a tap on a list being left";
+        BackHome();
+    }
+}
+
+TEST_F(StartViewTest, TwoRowsTappedBehindAShowingInterstitialOpenOnlyTheFirst) {
+    LevelStarts starts(*bus);
+    ads->holdInterstitials = true;
+    Row("viper9")._btnMiniGame->onClick.Invoke();
+    Row("falcon45")._btnMiniGame->onClick.Invoke();
+    ASSERT_EQ(ads->shownInterstitials.size(), 2u);
+    for (auto& closed : ads->shownInterstitials) closed();
+    Frames(20);
+    EXPECT_EQ(starts.names, std::vector<std::string>{"Viper_9"});
+    EXPECT_EQ(GameSettingMgr::NumChangeGun(), 1);
+    ASSERT_NE(Play(), nullptr);
+    EXPECT_EQ(Play()->NameGun(), "Viper 9");
+}
+
 TEST_F(StartViewTest, ALockedWeaponWithoutARewardStaysLockedAndEarningItUnlocksAndOpensIt) {
     const ConfigMiniGameRecord* locked = config->_recordsLockGun.at(0);
     std::string slug = locked->Prefab().Path().substr(locked->Prefab().Path().rfind('/') + 1);

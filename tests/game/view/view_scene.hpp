@@ -2,6 +2,7 @@
 // The weapon scene plus the screens: a canvas with the view manager, the dialog manager with its
 // floating notice, an ad manager whose rewarded ads are scripted, and the view templates.
 #include <string>
+#include <vector>
 
 #include "content/content.hpp"
 #include "content/ui_builder.hpp"
@@ -17,10 +18,17 @@ namespace Varnexa::testing {
 class ScriptedAdMgr : public AdMgr {
 public:
     bool rewardEarned = false;
+    // While set, interstitials stay up: their completions wait in `shownInterstitials`.
+    bool holdInterstitials = false;
+    std::vector<Action> shownInterstitials;
     int interstitials = 0;
     int rewarded = 0;
     void OnInterstitialView(Action onShowAdCompleted) override {
         ++interstitials;
+        if (holdInterstitials) {
+            shownInterstitials.push_back(std::move(onShowAdCompleted));
+            return;
+        }
         AdMgr::OnInterstitialView(std::move(onShowAdCompleted));
     }
     void OnRewardView(Action onRewardSuccess, Action onRewardFail) override {
