@@ -273,16 +273,38 @@ void PlayView::OnFlashFunc(ObserverParam*) {
 }
 
 engine::Routine PlayView::FlashMobile() {
+    _torchLit = true;  // also after a failed "on": an "off" is then harmless
     try {
         engine::Torch::On();
     } catch (...) {  // no flashlight or no permission: the screen flash is enough
     }
     co_await engine::WaitForSeconds(0.05f);
+    _torchLit = false;
     try {
         engine::Torch::Off();
     } catch (...) {
     }
     co_await engine::NextFrame();
+}
+
+void PlayView::TorchOff() {
+    StopCoroutine(_flashRoutine);
+    _flashRoutine = {};
+    if (!_torchLit) return;
+    _torchLit = false;
+    try {
+        engine::Torch::Off();
+    } catch (...) {
+    }
+}
+
+void PlayView::OnDisable() {
+    TorchOff();
+    BaseView::OnDisable();
+}
+
+void PlayView::OnApplicationFocus(bool focus) {
+    if (!focus) TorchOff();
 }
 
 }  // namespace Varnexa

@@ -92,6 +92,8 @@ public:
     void OnInfinity(const std::any& value);
     // The torch on, 0.05 s, off, one frame. Torch failures are ignored.
     engine::Routine FlashMobile();
+    // Stops the strobe and switches the torch off if the strobe left it on.
+    void TorchOff();
     // Scales the controls (and the strip, unless ammunition is infinite) to `scale`.
     void OnAnimHide(float scale);
 
@@ -100,6 +102,9 @@ public:
 protected:
     // Wires the buttons, the toggles, the fire and flash topics and the infinity listener.
     void Start() override;
+    // Leaving the screen (or the app) stops a strobe mid-flash: the torch must not stay lit.
+    void OnDisable() override;
+    void OnApplicationFocus(bool focus) override;
 
 private:
     void OnBack();
@@ -116,6 +121,8 @@ private:
     // Counts set-ups and hidings, so a strip refill only lands on the showing it was asked for.
     uint32_t _showing = 0;
     engine::RoutineHandle _flashRoutine;
+    // The strobe switched the torch on and has not switched it off yet.
+    bool _torchLit = false;
 };
 
 }  // namespace Varnexa

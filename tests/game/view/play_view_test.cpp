@@ -200,6 +200,40 @@ TEST_F(PlayViewTest, TwoFlashesCloseTogetherSwitchTheTorchOnTwiceAndOffOnceAfter
     EXPECT_EQ(torch[2]["frame"].get<int64_t>(), second + 3);  // 0.05 s at 60 frames a second
 }
 
+TEST_F(PlayViewTest, LeavingTheScreenOrLosingFocusMidFlashSwitchesTheTorchOff) {
+    struct Case {
+        const char* how;
+        bool leave;
+    };
+    for (Case c : {Case{"back", true}, Case{"focus lost", false}}) {
+        SCOPED_TRACE(c.how);
+        Open("viper9", 15);
+        trace.str("");
+        if (c.leave) {
+            view->_btnBack->onClick.Invoke();
+            Frames(8);  // the screen fades out over 0.15 s (9 frames)
+            bus->Notify(PlayView::OnFlash);
+            Frames(20);  // it is gone before the light's 0.05 s are up
+            ASSERT_FALSE(view->gameObject().activeSelf());
+        } else {
+            bus->Notify(PlayView::OnFlash);
+            Frame();  // the light is on for 0.05 s
+            world.ReportFocus(false);
+            Frames(10);
+        }
+        auto torch = Events("torch");
+        ASSERT_EQ(torch.size(), 2u);
+        EXPECT_EQ(torch[0]["on"], true);
+        EXPECT_EQ(torch[1]["on"], false);
+        if (!c.leave) {
+            EXPECT_EQ(torch[1]["frame"].get<int64_t>(), torch[0]["frame"].get<int64_t>() + 1);
+            world.ReportFocus(true);
+            Back();
+        }
+        EXPECT_EQ(Events("torch").size(), 2u);  // no second "off"
+    }
+}
+
 TEST_F(PlayViewTest, ATorchThatFailsStillLetsTheScreenFlash) {
     struct Broken : engine::Torch::Output {
         void Set(bool) override { throw std::runtime_error("no flashlight"); }
