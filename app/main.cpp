@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/notification_listing.hpp"
 #include "app/options.hpp"
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
@@ -18,6 +19,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
+#include "engine/device/local_notifications.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/trace/trace.hpp"
 
@@ -99,6 +101,8 @@ int Run(const app::Options& options) {
 
     engine::PrefsStore store(options.dataDir);
     engine::Prefs::Use(&store);
+    engine::LocalNotifications notifications(options.dataDir);
+    engine::LocalNotifications::Use(&notifications);
 
     content::RegisterTemplates();
     content::RegisterScenes(world);
@@ -129,6 +133,7 @@ int Run(const app::Options& options) {
         code = headless.Run(world, stopRequested);
     }
 
+    engine::LocalNotifications::Use(nullptr);
     engine::Prefs::Use(nullptr);
     if (engine::Trace::Failed()) {
         std::cerr << "volleytone: cannot write the trace to '" << *options.trace
@@ -151,6 +156,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << app::Usage();
+        return 0;
+    }
+    if (options.notifications) {
+        engine::LocalNotifications stored(options.dataDir);
+        std::cout << app::NotificationListing(stored, options.localTime ? *options.localTime : LocalNow());
         return 0;
     }
     std::signal(SIGINT, OnSignal);

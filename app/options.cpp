@@ -83,6 +83,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--notifications") {
+            o.notifications = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -122,6 +124,8 @@ std::string Usage() {
            "  --window WxH             the desktop window size (default 540x1170)\n"
            "  --seed N                 seed of the random numbers (default 0)\n"
            "  --local-time YYYY-MM-DDTHH:MM   the local clock at start (default: now)\n"
+           "  --notifications          print the stored reminder schedule with each one's next firing\n"
+           "                           (local time; --local-time sets 'now'), then exit\n"
            "  --help                   this text\n"
            "\n"
            "In the window (whose pixel size is the screen):\n"

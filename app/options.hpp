@@ -22,6 +22,7 @@ struct Options {
     int windowWidth = 540, windowHeight = 1170;
     uint64_t seed = 0;
     std::optional<engine::LocalDateTime> localTime;
+    bool notifications = false;  // print the stored notification schedule and exit
 };
 
 class OptionError : public std::runtime_error {

@@ -65,9 +65,13 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 }
 }  // namespace
 
-LocalDateTime AddSeconds(LocalDateTime t, int64_t seconds) {
+int64_t LocalSeconds(const LocalDateTime& t) {
     int64_t days = DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
-    int64_t secs = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second + seconds;
+    return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+LocalDateTime AddSeconds(LocalDateTime t, int64_t seconds) {
+    int64_t secs = LocalSeconds(t) + seconds;
     int64_t day = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
     int64_t rest = secs - day * 86400;
     LocalDateTime out;

@@ -47,5 +47,8 @@ public:
 
 // Adds `seconds` to a local date and time (calendar-correct, no time zones).
 LocalDateTime AddSeconds(LocalDateTime t, int64_t seconds);
+// Seconds from 1970-01-01T00:00:00 to `t` on the same local clock (no time zones), so the
+// difference of two of them is the seconds between two local times.
+int64_t LocalSeconds(const LocalDateTime& t);
 
 }  // namespace engine

@@ -29,9 +29,9 @@
 #include <string_view>
 #include <variant>
 
-namespace engine {
+#include "engine/prefs/durable_file.hpp"
 
-class PrefsFileSystem;
+namespace engine {
 
 class PrefsStore {
 public:
@@ -74,11 +74,11 @@ public:
     // True when the in-memory state holds changes the file does not (a save failed).
     bool Dirty() const { return dirty_; }
     // False for a memory-only store.
-    bool Persistent() const { return !folder_.empty(); }
+    bool Persistent() const { return file_.Persistent(); }
     // The store file, its backup and its folder (empty paths for a memory-only store).
-    const std::filesystem::path& Folder() const { return folder_; }
-    std::filesystem::path FilePath() const;
-    std::filesystem::path BackupPath() const;
+    const std::filesystem::path& Folder() const { return file_.Folder(); }
+    std::filesystem::path FilePath() const { return file_.FilePath(); }
+    std::filesystem::path BackupPath() const { return file_.BackupPath(); }
     // The number of keys held.
     size_t Size() const { return values_.size(); }
 
@@ -88,33 +88,20 @@ public:
 private:
     using Value = std::variant<std::string, int32_t, float>;
     using Values = std::map<std::string, Value, std::less<>>;
-    struct Loaded;
 
     PrefsStore() = default;
     // Reads the file form into `out`; on failure says what is wrong in `reason`.
     static bool Parse(const std::string& text, Values& out, std::string& reason);
-    void Open();
-    Loaded ReadStoreFile(int dir, const char* name) const;
-    bool MoveAside(int dir, const char* name, std::string& movedTo);
     bool Put(std::string_view key, Value value);
     bool Commit(bool changed);
-    bool SaveTo(int dir);
-    bool WriteFile(int dir, const char* name, const std::string& bytes, std::string& failure);
-    void KeepBackup(int dir);
-    std::string FailureText(std::string_view what, std::string_view name, int error) const;
 
-    std::filesystem::path folder_;
-    PrefsFileSystem* fs_ = nullptr;
+    // The file on disk and its crash-safe writes; a default one (no folder) for a memory-only store.
+    DurableFile file_{{}, "prefs.json", "prefs", ""};
     Values values_;
-    // The bytes being written and the bytes of the file on disk; swapped after each save so a
-    // warm save reuses both buffers.
+    // The bytes being written; swapped with the file's previous bytes after each save so a warm
+    // save reuses both buffers.
     std::string buffer_;
-    std::string saved_;
     bool dirty_ = false;
-    // The store file on disk is one this store read or wrote (so it is worth keeping as backup).
-    bool fileGood_ = false;
-    // An unreadable store file could not be moved aside; saving would overwrite it.
-    bool asidePending_ = false;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "game/data_table/config_mgr.hpp"
 #include "game/database/data_api_controller.hpp"
 #include "game/utilities/loading_scene_mgr.hpp"
+#include "game/utilities/notification_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
 
 namespace Varnexa {
@@ -108,8 +109,9 @@ void GameMgr::OnApplicationFocus(bool focus) {
 }
 
 void GameMgr::OnApplicationQuit() {
-    // The daily reminder is scheduled here once notifications exist, handed configTimePlay.
-    // (Saving the data tree is DataAPIController's own quit step.)
+    // The daily reminder; the histogram is handed over but does not choose the hour. (Saving the
+    // data tree is DataAPIController's own quit step.)
+    [[maybe_unused]] NotificationMgr reminder(false, configTimePlay);
 }
 
 void GameMgr::OnDeLayActionWithCoroutine(float time, Action callback) {

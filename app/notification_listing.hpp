@@ -1,0 +1,14 @@
+#pragma once
+// What `volleytone --notifications` prints: the stored schedule of local notifications.
+#include <string>
+
+#include "engine/core/time.hpp"
+#include "engine/device/local_notifications.hpp"
+
+namespace app {
+
+// One block per scheduled notification (id, channel, title, text, first firing, repeat, and the
+// next firing at or after `now`, all in local time), or a line saying there is none.
+std::string NotificationListing(const engine::LocalNotifications& service, const engine::LocalDateTime& now);
+
+}  // namespace app
