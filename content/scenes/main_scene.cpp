@@ -6,6 +6,8 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "game/design_pattern/pooling_object.hpp"
 #include "game/gameplay/camera_controller.hpp"
+#include "game/utilities/camera_scale_othor.hpp"
+#include "game/utilities/screen_ratio_show_banner.hpp"
 #include "game/view/bg_controller.hpp"
 
 namespace content {
@@ -15,9 +17,19 @@ void BuildMainScene(engine::World& world) {
     camera.SetTag("MainCamera");
     camera.SetLocalPosition({0, 0, -10});
     camera.AddComponent<engine::Camera>().orthographicSize = 9.6f;
+    // The view by the screen's shape (height over width, in whole numbers): 2 and over (9:18 to
+    // 9:21 phones) keep 9.6; 1 (9:16 phones down to 3:4 tablets) zooms in to 7.2, so that the
+    // backdrop still spans the width of a 3:4 screen.
+    auto& fit = camera.AddComponent<Varnexa::CameraScaleOthor>();
+    fit._tallSize = 9.6f;
+    fit._tabletSize = 7.2f;
+    fit.ratioNormal = 1.5f;
+    fit.ratioTablet = 1.5f;
+    // Tall screens have room for the banner below the controls.
+    camera.AddComponent<Varnexa::ScreenRatioShowBanner>();
 
-    // The backdrop behind the weapons: 100 pixels a unit covers the camera's view on every phone
-    // shape from 9:16 to 9:21.
+    // The backdrop behind the weapons: 100 pixels a unit (10.8 x 23.4 units) covers the camera's
+    // view on every shape from 3:4 to 9:21.
     engine::GameObject& backdrop = world.CreateObject("Background");
     auto& picture = backdrop.AddComponent<engine::SpriteRenderer>();
     picture.sprite = engine::PictureRef("Sprites/Backgrounds/bg_1.svg");

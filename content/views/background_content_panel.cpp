@@ -14,14 +14,12 @@ constexpr float kButton = 140;
 constexpr int kBackgrounds = 4;
 }  // namespace
 
-Varnexa::BackgroundContent& BuildBackgroundContent(engine::GameObject& viewRoot) {
+Varnexa::BackgroundContent& BuildBackgroundContent(engine::GameObject& dock) {
     engine::Button& toggle =
-        ui::AddButton(viewRoot, "BtnBG", "Sprites/UI/panel.svg", "BG", {90, -120}, {kButton, kButton});
-    auto* toggleRect = toggle.gameObject().GetComponent<engine::RectTransform>();
-    toggleRect->anchorMin = toggleRect->anchorMax = {0.5f, 1};
+        ui::AddButton(dock, "BtnBG", "Sprites/UI/backgrounds.svg", "", {0, 0}, {kButton, kButton});
 
     // Folded at the start: the first press unfolds it.
-    engine::GameObject& panel = ui::FoldedColumn(viewRoot, "BackgroundContent", {90, -210}, kButton + 20);
+    engine::GameObject& panel = ui::FoldedColumn(dock, "BackgroundContent", {0, -160}, kButton + 20);
 
     engine::GameObject& item = ui::Rect(panel, "Item", {0, 0}, {kButton, kButton});
     auto& icon = item.AddComponent<engine::RawImage>();

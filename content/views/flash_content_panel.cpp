@@ -11,16 +11,14 @@ namespace {
 constexpr float kButton = 140;
 }  // namespace
 
-Varnexa::FlashContent& BuildFlashContent(engine::GameObject& viewRoot) {
-    engine::Button& toggle = ui::AddButton(viewRoot, "BtnFlash", "Sprites/Accessory/flashlight.svg", "",
-                                           {-90, -120}, {kButton, kButton});
-    auto* toggleRect = toggle.gameObject().GetComponent<engine::RectTransform>();
-    toggleRect->anchorMin = toggleRect->anchorMax = {0.5f, 1};
+Varnexa::FlashContent& BuildFlashContent(engine::GameObject& dock) {
+    engine::Button& toggle =
+        ui::AddButton(dock, "BtnFlash", "Sprites/Accessory/flashlight.svg", "", {0, 0}, {kButton, kButton});
     // Shown by the panel's enable step, so a weapon without accessories never shows it.
     toggle.gameObject().SetActive(false);
 
     // Folded at the start: the first press unfolds it.
-    engine::GameObject& panel = ui::FoldedColumn(viewRoot, "FlashContent", {-90, -210}, kButton + 20);
+    engine::GameObject& panel = ui::FoldedColumn(dock, "FlashContent", {0, -160}, kButton + 20);
 
     engine::Button& remove =
         ui::AddButton(panel, "Item", "Sprites/UI/close.svg", "", {0, 0}, {kButton, kButton});

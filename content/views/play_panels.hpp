@@ -6,11 +6,12 @@
 
 namespace content {
 
-// The light-accessory panel and its fold button, under `viewRoot`: the panel's list starts with
-// the removing button, and the view adds a button per accessory.
-Varnexa::FlashContent& BuildFlashContent(engine::GameObject& viewRoot);
-// The background panel and its fold button, under `viewRoot`, with a button per background of
-// "Sprites/Backgrounds/".
-Varnexa::BackgroundContent& BuildBackgroundContent(engine::GameObject& viewRoot);
+// The light-accessory panel and its fold button, under `dock` (a rectangle the size of the button,
+// at the top of the screen): the panel's list starts with the removing button, and the view adds a
+// button per accessory.
+Varnexa::FlashContent& BuildFlashContent(engine::GameObject& dock);
+// The background panel and its fold button, under `dock` as above, with a button per background
+// of "Sprites/Backgrounds/".
+Varnexa::BackgroundContent& BuildBackgroundContent(engine::GameObject& dock);
 
 }  // namespace content

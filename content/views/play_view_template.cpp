@@ -1,5 +1,6 @@
-// View/PlayView: the weapon screen — back, eye, information and settings buttons, the magazine
-// strip, the skins column, the four fire-mode toggles and the full-screen flash over the play area.
+// View/PlayView: the weapon screen — back, eye, information and settings buttons, the weapon's
+// name, the magazine strip, the open play area the weapon is framed in, the skins column, the four
+// fire-mode toggles and the full-screen flash over the play area.
 // View/BulletIcon: one icon of the magazine strip.
 #include "content/ui_builder.hpp"
 #include "content/views/play_panels.hpp"
@@ -7,6 +8,7 @@
 #include "engine/core/layer_mask.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
+#include "game/utilities/my_safe_area.hpp"
 #include "game/view/play_view.hpp"
 #include "game/view/skin_gun_button.hpp"
 
@@ -14,6 +16,13 @@ namespace content {
 
 namespace {
 constexpr int kSkinButtons = 3;
+// Canvas units of the layout, from the safe area's edges.
+constexpr float kStripHeight = 130;
+constexpr float kWeaponAreaTop = 450;             // below the top row, the name and the strip
+constexpr float kFireModesTop = 310;              // the fire-mode row's upper edge
+constexpr float kSkinScale = 0.55f;               // the skin column is drawn at this size
+constexpr float kSkinColumnMost = 2 * 280 + 348;  // three skins
+constexpr float kWeaponAreaBottom = kFireModesTop + 20 + kSkinColumnMost * kSkinScale + 10;
 
 engine::RectTransform& Anchor(engine::GameObject& object, engine::Vector2 anchor) {
     auto* rect = object.GetComponent<engine::RectTransform>();
@@ -37,6 +46,13 @@ engine::Toggle& FireToggle(engine::GameObject& parent, const char* name, const c
     toggle.SetGroup(&group);
     return toggle;
 }
+// A holder at the top centre, `x` from the middle, for a fold button and its panel: shrinking it
+// takes both away.
+engine::GameObject& PanelDock(engine::GameObject& parent, const char* name, float x) {
+    engine::GameObject& dock = ui::Rect(parent, name, {x, -120}, {140, 140});
+    Anchor(dock, {0.5f, 1});
+    return dock;
+}
 }  // namespace
 
 void BuildBulletIcon(engine::GameObject& root) {
@@ -54,25 +70,33 @@ void BuildPlayView(engine::GameObject& root) {
     view.baseViewAnimation = engine::Ref<Varnexa::BaseViewAnimation>(&animation);
 
     // The flash first, so that it lies under the controls; it never takes a touch from the play area.
+    // It covers the whole screen, unsafe bands included.
     auto& flash = ui::AddImage(ui::Stretched(root, "Flash"), "", engine::Color(1, 1, 1, 0));
     flash.raycastTarget = false;
     view._flashImg = engine::Ref<engine::Image>(&flash);
 
-    auto corner = [&view](engine::Button& button, engine::Vector2 anchor) {
-        Anchor(button.gameObject(), anchor);
-        view._rectAnim.emplace_back(button.gameObject().GetComponent<engine::RectTransform>());
+    // Every control sits inside the screen's safe area, clear of notches and system bars.
+    engine::GameObject& safe = ui::Stretched(root, "SafeArea");
+    safe.AddComponent<Varnexa::MySafeArea>();
+
+    auto shrinks = [&view](engine::GameObject& object) {
+        view._rectAnim.emplace_back(object.GetComponent<engine::RectTransform>());
     };
-    engine::Button& back = ui::AddButton(root, "BtnBack", "Sprites/UI/back.svg", "", {90, -120}, {120, 120});
+    auto corner = [&shrinks](engine::Button& button, engine::Vector2 anchor) {
+        Anchor(button.gameObject(), anchor);
+        shrinks(button.gameObject());
+    };
+    engine::Button& back = ui::AddButton(safe, "BtnBack", "Sprites/UI/back.svg", "", {90, -120}, {120, 120});
     corner(back, {0, 1});
     engine::Button& setting =
-        ui::AddButton(root, "BtnSetting", "Sprites/UI/settings.svg", "", {-90, -120}, {120, 120});
+        ui::AddButton(safe, "BtnSetting", "Sprites/UI/settings.svg", "", {-90, -120}, {120, 120});
     corner(setting, {1, 1});
     engine::Button& infor =
-        ui::AddButton(root, "BtnInfor", "Sprites/UI/info.svg", "", {-240, -120}, {120, 120});
+        ui::AddButton(safe, "BtnInfor", "Sprites/UI/info.svg", "", {-240, -120}, {120, 120});
     corner(infor, {1, 1});
     // The eye stays where it is when the rest shrinks away.
     engine::Button& hide =
-        ui::AddButton(root, "BtnHide", "Sprites/UI/eye_on.svg", "", {240, -120}, {120, 120});
+        ui::AddButton(safe, "BtnHide", "Sprites/UI/eye_on.svg", "", {240, -120}, {120, 120});
     Anchor(hide.gameObject(), {0, 1});
     view._btnBack = engine::Ref<engine::Button>(&back);
     view._btnSetting = engine::Ref<engine::Button>(&setting);
@@ -82,23 +106,47 @@ void BuildPlayView(engine::GameObject& root) {
     view._sprEyeOn = engine::PictureRef("Sprites/UI/eye_on.svg");
     view._sprEyeOff = engine::PictureRef("Sprites/UI/eye_off.svg");
 
-    // The magazine: a column of icons down the left edge, clipped where a long belt would run off.
-    engine::GameObject& bulletArea = ui::Rect(root, "BulletArea", {60, -260}, {80, 1300});
-    auto& areaRect = Anchor(bulletArea, {0, 1});
+    // The weapon's name under the top row.
+    engine::GameObject& name = ui::Rect(safe, "Name", {0, -250}, {900, 80});
+    Anchor(name, {0.5f, 1});
+    auto& nameText = ui::AddText(name, "", 54);
+    nameText.raycastTarget = false;
+    view._txtName = engine::Ref<engine::Text>(&nameText);
+    shrinks(name);
+
+    // The magazine: a band across the screen under the name; the view lays the icons out in rows
+    // so that a whole magazine fits, a hundred rounds as well as five.
+    engine::GameObject& bulletArea = ui::Rect(safe, "BulletArea", {0, -300}, {-80, kStripHeight});
+    auto& areaRect = *bulletArea.GetComponent<engine::RectTransform>();
+    areaRect.anchorMin = {0, 1};
+    areaRect.anchorMax = {1, 1};
     areaRect.pivot = {0.5f, 1};
-    bulletArea.AddComponent<engine::RectMask>();
     engine::GameObject& bullets = ui::Stretched(bulletArea, "Bullets");
-    auto& strip = bullets.AddComponent<engine::VerticalLayoutGroup>();
-    strip.spacing = 4;
-    strip.childControlHeight = false;
-    strip.childControlWidth = false;
     view._parentBullets = engine::Ref<engine::GameObject>(&bullets);
     view._prefabsBullets = engine::Templates::Load(kBulletIcon);
+    // Infinite ammunition shows its sign in the strip's place.
+    engine::GameObject& infinity = ui::Rect(bulletArea, "Infinity", {0, 0}, {kStripHeight, kStripHeight});
+    ui::AddImage(infinity, "Sprites/UI/infinity_on.svg").raycastTarget = false;
+    infinity.SetActive(false);
+    view._infinityBadge = engine::Ref<engine::GameObject>(&infinity);
+    shrinks(infinity);
 
-    // Skins: a column on the right; the view sizes it to the weapon's skins.
-    engine::GameObject& options = ui::Rect(root, "Options", {131, -35}, {248, 348});
-    auto& optionsRect = Anchor(options, {0.5f, 0.5f});
-    optionsRect.anchorMin = optionsRect.anchorMax = {0.75f, 0.5f};
+    // The open play area between the strip and the controls at the bottom; the weapon is framed
+    // in it, and taps there fire.
+    engine::GameObject& area = ui::Stretched(safe, "WeaponArea");
+    area.GetComponent<engine::RectTransform>()->Stretch({0, kWeaponAreaBottom}, {0, -kWeaponAreaTop});
+    view._weaponArea = engine::Ref<engine::RectTransform>(area.GetComponent<engine::RectTransform>());
+
+    // Skins: a column at the lower right, under the play area, drawn smaller than its own units;
+    // the view sizes it to the weapon's skins and it grows upwards.
+    engine::GameObject& dock = ui::Rect(safe, "SkinDock", {-20, kFireModesTop + 20}, {248, kSkinColumnMost});
+    auto& dockRect = *dock.GetComponent<engine::RectTransform>();
+    dockRect.anchorMin = dockRect.anchorMax = dockRect.pivot = {1, 0};
+    dock.SetLocalScale({kSkinScale, kSkinScale, 1});
+    engine::GameObject& options = ui::Rect(dock, "Options", {0, 0}, {248, 348});
+    auto& optionsRect = *options.GetComponent<engine::RectTransform>();
+    optionsRect.anchorMin = optionsRect.anchorMax = {0.5f, 0};
+    optionsRect.pivot = {0.5f, 0};
     auto& column = options.AddComponent<engine::VerticalLayoutGroup>();
     column.padding = {0, 0, 50, 50};
     column.spacing = 32;
@@ -120,10 +168,24 @@ void BuildPlayView(engine::GameObject& root) {
         skin._lock = engine::Ref<engine::GameObject>(&lock);
     }
     view._tranOption = engine::Ref<engine::RectTransform>(&optionsRect);
-    view._rectAnim.emplace_back(&optionsRect);
+    shrinks(options);
+
+    // What shake mode means, over the fire modes while it is on.
+    engine::GameObject& hint = ui::Rect(safe, "ShakeHint", {40, kFireModesTop + 50}, {700, 80});
+    auto& hintRect = *hint.GetComponent<engine::RectTransform>();
+    hintRect.anchorMin = hintRect.anchorMax = {0, 0};
+    hintRect.pivot = {0, 0.5f};
+    ui::AddImage(hint, "Sprites/UI/panel.svg", engine::Color(0.06f, 0.07f, 0.08f, 0.8f)).raycastTarget =
+        false;
+    auto& hintText =
+        ui::AddText(ui::Stretched(hint, "Text"), "Shake the phone to fire. Taps don't fire.", 30);
+    hintText.raycastTarget = false;
+    hint.SetActive(false);
+    view._shakeHint = engine::Ref<engine::GameObject>(&hint);
+    shrinks(hint);
 
     // Fire modes along the bottom edge.
-    engine::GameObject& modes = ui::Rect(root, "FireModes", {0, 200}, {960, 220});
+    engine::GameObject& modes = ui::Rect(safe, "FireModes", {0, 200}, {900, 220});
     Anchor(modes, {0.5f, 0});
     auto& group = modes.AddComponent<engine::ToggleGroup>();
     view._toggleSingle = engine::Ref<engine::Toggle>(
@@ -135,11 +197,16 @@ void BuildPlayView(engine::GameObject& root) {
     view._toggleShake = engine::Ref<engine::Toggle>(
         &FireToggle(modes, "ToggleShake", "Sprites/UI/fire_shake.svg", 345, group));
     view._toggleSingle->SetInitialIsOn(true);
-    view._rectAnim.emplace_back(modes.GetComponent<engine::RectTransform>());
+    shrinks(modes);
 
-    // The light-accessory and background panels, folded, along the top edge.
-    view._flashContent = engine::Ref<engine::GameObject>(&BuildFlashContent(root).gameObject());
-    BuildBackgroundContent(root);
+    // The light-accessory and background panels, folded, along the top edge, last so that an
+    // unfolded panel lies over the rest; each shrinks away with its fold button.
+    engine::GameObject& lights = PanelDock(safe, "LightDock", -90);
+    view._flashContent = engine::Ref<engine::GameObject>(&BuildFlashContent(lights).gameObject());
+    shrinks(lights);
+    engine::GameObject& backgrounds = PanelDock(safe, "BackgroundDock", 90);
+    BuildBackgroundContent(backgrounds);
+    shrinks(backgrounds);
 }
 
 }  // namespace content

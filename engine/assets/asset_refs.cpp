@@ -1,5 +1,8 @@
 #include "engine/assets/asset_refs.hpp"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/templates.hpp"
 
@@ -7,6 +10,41 @@ namespace engine {
 
 bool PictureRef::Exists() const {
     return !IsNone() && AssetStore::Exists(path_);
+}
+
+namespace {
+// The number in `attribute="..."` inside `tag`, when it is a plain number or ends in "px".
+std::optional<float> NumberAttribute(std::string_view tag, std::string_view attribute) {
+    for (size_t at = tag.find(attribute); at != std::string_view::npos; at = tag.find(attribute, at + 1)) {
+        // A whole attribute name: preceded by white space and followed by '='.
+        bool starts = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t');
+        size_t eq = at + attribute.size();
+        if (!starts || eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\''))
+            continue;
+        size_t end = tag.find(tag[eq + 1], eq + 2);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string value(tag.substr(eq + 2, end - eq - 2));
+        if (value.size() > 2 && value.ends_with("px")) value.resize(value.size() - 2);
+        char* rest = nullptr;
+        float number = std::strtof(value.c_str(), &rest);
+        if (value.empty() || *rest != '\0' || !(number > 0)) return std::nullopt;
+        return number;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Vector2> PictureRef::NaturalSize() const {
+    if (IsNone() || !path_.ends_with(".svg") || !AssetStore::Exists(path_)) return std::nullopt;
+    std::optional<std::string> text = AssetStore::ReadText(path_);
+    if (!text) return std::nullopt;
+    size_t open = text->find("<svg");
+    size_t close = open == std::string::npos ? std::string::npos : text->find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    std::string_view tag = std::string_view(*text).substr(open, close - open);
+    std::optional<float> width = NumberAttribute(tag, "width"), height = NumberAttribute(tag, "height");
+    if (!width || !height) return std::nullopt;
+    return Vector2{*width, *height};
 }
 
 bool TemplateRef::Exists() const {

@@ -2,8 +2,11 @@
 // References from a record to other assets, by path under the asset root. An empty path is none.
 // Both are reflected field types (see engine/core/reflect.hpp) stored as a JSON string.
 #include <compare>
+#include <optional>
 #include <string>
 #include <utility>
+
+#include "engine/math/vector.hpp"
 
 namespace engine {
 
@@ -18,6 +21,9 @@ public:
     bool IsNone() const { return path_.empty(); }
     // True when the path names an existing file under the current asset root (false for none).
     bool Exists() const;
+    // The picture's own size in pixels, read from the width and height of an SVG's root element
+    // (a plain number or "px"); none when the file is missing, is not SVG or gives no size.
+    std::optional<Vector2> NaturalSize() const;
 
     auto operator<=>(const PictureRef&) const = default;
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/torch.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui_tweens.hpp"
@@ -19,6 +21,7 @@
 #include "game/manager/sound_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
 #include "game/view/flash_content.hpp"
+#include "game/view/play_layout.hpp"
 #include "game/view/play_view_param.hpp"
 #include "game/view/skin_gun_button.hpp"
 
@@ -34,7 +37,8 @@ void PlayClick() {
 // Skin column layout: the first button and each further one, in canvas units.
 constexpr float kSkinFirstHeight = 348;
 constexpr float kSkinStep = 280;
-constexpr engine::Vector2 kSkinColumnPosition{131, -35};
+// The column grows up from the bottom of its dock at the screen's lower right, beside no weapon.
+constexpr engine::Vector2 kSkinColumnPosition{0, 0};
 }  // namespace
 
 void PlayView::Start() {
@@ -47,6 +51,11 @@ void PlayView::Start() {
     BindToggle(_toggleBurst.Get(), OnBurstChange);
     BindToggle(_toggleAuto.Get(), OnAutoChange);
     BindToggle(_toggleShake.Get(), OnShakeChange);
+    if (_toggleShake) {
+        _toggleShake->onValueChanged.AddListener([this](bool on) {
+            if (_shakeHint) _shakeHint->SetActive(on);
+        });
+    }
 
     if (Observer* bus = Observer::Instance()) {
         bus->AddObserver(OnFire, Observer::CallBackObsever::Of(this, &PlayView::OnFireFunc));
@@ -85,6 +94,7 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
             }
         }
     }
+    ArrangeBullets(play->numberBullet);
 
     // 2.-3.
     if (!_gunParent) _gunParent = engine::Ref<engine::GameObject>(world.FindWithTag("GameController"));
@@ -94,6 +104,7 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
     _iconGun = play->iconGun;
     _numberBulletActive = play->numberBullet - 1;
     _numberBulletFullArmor = play->numberBullet;
+    if (_txtName) _txtName->text = _nameGun;
 
     // 4. The weapon: made once, then reused.
     auto spawned = _weaponSpawn.find(_nameGun);
@@ -140,10 +151,11 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
         }
     }
 
-    // 7.
+    // 7. The strip, or the badge that says ammunition is infinite.
     if (engine::GameObject* strip = _parentBullets.Get()) {
         strip->SetLocalScale(GameSettingMgr::_Infinity() ? engine::Vector3::Zero() : engine::Vector3::One());
     }
+    if (_infinityBadge) _infinityBadge->SetActive(GameSettingMgr::_Infinity());
 
     // 8. Single mode; on the very first showing the listeners do not exist yet and the weapon's
     // own enable step provides it.
@@ -218,8 +230,54 @@ void PlayView::OnAnimHide(float scale) {
 }
 
 void PlayView::OnInfinity(const std::any&) {
+    if (_infinityBadge) _infinityBadge->SetActive(GameSettingMgr::_Infinity());
     if (!_parentBullets) return;
     engine::Tweens::DOScale(*_parentBullets, GameSettingMgr::_Infinity() ? 0.0f : 1.0f, _timePlayAnim);
+}
+
+void PlayView::ArrangeBullets(int count) {
+    engine::GameObject* strip = _parentBullets.Get();
+    auto* area = strip ? strip->GetComponent<engine::RectTransform>() : nullptr;
+    if (!area || count <= 0) return;
+    engine::Vector2 size = area->size();
+    BulletGrid grid = FitBulletGrid(count, size, _bulletCellAspect);
+    // The rows are centred across the strip; the last one may be short.
+    float left = (size.x - static_cast<float>(grid.columns) * grid.cellWidth) / 2;
+    for (int i = 0; i < count && static_cast<size_t>(i) < strip->childCount(); ++i) {
+        auto* icon = strip->GetChild(static_cast<size_t>(i))->GetComponent<engine::RectTransform>();
+        if (!icon) continue;
+        int row = i / grid.columns, column = i % grid.columns;
+        icon->anchorMin = icon->anchorMax = {0, 1};
+        icon->pivot = {0.5f, 0.5f};
+        icon->sizeDelta = {grid.cellWidth, grid.cellHeight * 0.92f};
+        icon->anchoredPosition = {left + (static_cast<float>(column) + 0.5f) * grid.cellWidth,
+                                  -(static_cast<float>(row) + 0.5f) * grid.cellHeight};
+    }
+}
+
+void PlayView::LateUpdate() {
+    engine::GameObject* gun = _currentGun();
+    engine::RectTransform* area = _weaponArea.Get();
+    engine::Camera* camera = engine::Camera::main();
+    if (!gun || !area || !camera || !_gunParent) return;
+    Framing now{gun, area->ScreenRect(), camera->orthographicSize};
+    if (now == _framed) return;
+    _framed = now;
+    FrameWeapon(*gun, now.area);
+}
+
+void PlayView::FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera || engine::Screen::height() <= 0) return;
+    // The camera looks along +z at the holder's plane from 10 units in front of it.
+    engine::Vector3 low = camera->ScreenToWorldPoint({areaOnScreen.x, areaOnScreen.y, 10});
+    engine::Vector3 high = camera->ScreenToWorldPoint({areaOnScreen.XMax(), areaOnScreen.YMax(), 10});
+    engine::Rect area{low.x, low.y, high.x - low.x, high.y - low.y};
+    float viewWidth = 2 * camera->orthographicSize * engine::Camera::aspect();
+    float preferred = _longGunWidth > 0 ? _weaponWidthShare * viewWidth / _longGunWidth : 1;
+    WeaponFit fit = FitWeapon(DrawnBounds(gun), area, preferred);
+    _gunParent->SetLocalScale({fit.scale, fit.scale, 1});
+    gun.SetLocalPosition(fit.localPosition);
 }
 
 void PlayView::NumberBulletActive(int value) {

@@ -61,6 +61,20 @@ public:
     engine::Ref<engine::GameObject> _prefabsBullets;
     // The controls that shrink away when hidden.
     std::vector<engine::Ref<engine::RectTransform>> _rectAnim;
+    // The weapon's name over the play area.
+    engine::Ref<engine::Text> _txtName;
+    // Shown while shake mode is on, since taps do not fire then.
+    engine::Ref<engine::GameObject> _shakeHint;
+    // Shown in the strip's place while ammunition is infinite.
+    engine::Ref<engine::GameObject> _infinityBadge;
+    // The open play area, clear of every control, that the weapon is framed in.
+    engine::Ref<engine::RectTransform> _weaponArea;
+    // A long gun is drawn this share of the screen's width; shorter weapons in proportion.
+    float _weaponWidthShare = 0.85f;
+    // World width of a long gun's pictures at scale 1: the weapon drawn at _weaponWidthShare.
+    float _longGunWidth = 5.6f;
+    // Width ÷ height of one cell of the bullet strip (the icon with room beside it).
+    float _bulletCellAspect = 0.5f;
 
     // Holder of the weapons: the object tagged "GameController", found at the first set-up.
     engine::Ref<engine::GameObject> _gunParent;
@@ -105,6 +119,8 @@ protected:
     // Leaving the screen (or the app) stops a strobe mid-flash: the torch must not stay lit.
     void OnDisable() override;
     void OnApplicationFocus(bool focus) override;
+    // Frames the weapon in the play area again whenever the weapon, the screen or the area changed.
+    void LateUpdate() override;
 
 private:
     void OnBack();
@@ -112,6 +128,10 @@ private:
     void OnInfor();
     void OnSetting();
     void BindToggle(engine::Toggle* toggle, const char* topic);
+    // Places the first `count` icons of the strip in rows that fit the strip's rectangle.
+    void ArrangeBullets(int count);
+    // Scales the weapons' holder and places the current weapon centred in the play area.
+    void FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen);
 
     engine::Ref<engine::GameObject> _currentGunRef;
     std::string _nameGun;
@@ -123,6 +143,14 @@ private:
     engine::RoutineHandle _flashRoutine;
     // The strobe switched the torch on and has not switched it off yet.
     bool _torchLit = false;
+    // What the weapon was last framed for.
+    struct Framing {
+        engine::GameObject* gun = nullptr;
+        engine::Rect area;
+        float cameraSize = 0;
+        bool operator==(const Framing&) const = default;
+    };
+    Framing _framed;
 };
 
 }  // namespace Varnexa

@@ -224,12 +224,13 @@ TEST_F(FlashContentTest, LeavingTheScreenDropsTheMountedLight) {
 
 TEST_F(FlashContentTest, BothPanelsUnfoldOnTheFirstPressAndASecondQuickPressFoldsBackFromWhereItWas) {
     Open("talon", Accessories(1, 1));
-    const char* panels[] = {"FlashContent", "BackgroundContent"};
+    const char* panels[] = {"SafeArea/LightDock/FlashContent", "SafeArea/BackgroundDock/BackgroundContent"};
     for (const char* name : panels) {
         SCOPED_TRACE(name);
         engine::GameObject* panel = view->gameObject().Find(name);
         ASSERT_NE(panel, nullptr);
-        std::string button = std::string(name) == "FlashContent" ? "BtnFlash" : "BtnBG";
+        std::string button = panel->parent()->name() == "LightDock" ? "SafeArea/LightDock/BtnFlash"
+                                                                    : "SafeArea/BackgroundDock/BtnBG";
         auto press = [&] {
             view->gameObject().Find(button)->GetComponent<engine::Button>()->onClick.Invoke();
         };
@@ -265,7 +266,7 @@ engine::SpriteRenderer& Backdrop(engine::World& world) {
 TEST_F(FlashContentTest, EachBackgroundButtonShowsItsIconAndPutsItsPictureOnTheBackground) {
     engine::SpriteRenderer& backdrop = Backdrop(world);
     Open("talon", std::nullopt);
-    engine::GameObject* panel = view->gameObject().Find("BackgroundContent");
+    engine::GameObject* panel = view->gameObject().Find("SafeArea/BackgroundDock/BackgroundContent");
     ASSERT_NE(panel, nullptr);
     auto* content = panel->GetComponent<BackgroundContent>();
     ASSERT_EQ(content->_lstBGIcon.size(), 4u);

@@ -1,0 +1,193 @@
+#include "game/view/play_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/templates.hpp"
+#include "engine/render/camera.hpp"
+#include "game/utilities/my_safe_area.hpp"
+#include "game/view/play_view.hpp"
+#include "game/view/play_view_param.hpp"
+#include "tests/game/view/view_scene.hpp"
+
+namespace Varnexa {
+namespace {
+
+TEST(BulletGrid, EveryRoundOfTheMagazineGetsACellInsideTheStrip) {
+    struct Case {
+        int count;
+        int rows;  // the grid with the tallest cells
+    };
+    // A 900 x 130 strip of cells half as wide as tall.
+    const engine::Vector2 strip{900, 130};
+    for (Case c : {Case{1, 1}, {5, 1}, {15, 1}, {30, 2}, {50, 2}, {100, 3}}) {
+        SCOPED_TRACE("count " + std::to_string(c.count));
+        BulletGrid grid = FitBulletGrid(c.count, strip, 0.5f);
+        EXPECT_EQ(grid.rows, c.rows);
+        EXPECT_GE(grid.columns * grid.rows, c.count);
+        EXPECT_LT((grid.rows - 1) * grid.columns, c.count) << "a row left empty";
+        EXPECT_LE(static_cast<float>(grid.columns) * grid.cellWidth, strip.x + 0.01f);
+        EXPECT_LE(static_cast<float>(grid.rows) * grid.cellHeight, strip.y + 0.01f);
+        EXPECT_FLOAT_EQ(grid.cellWidth, grid.cellHeight * 0.5f);
+    }
+    EXPECT_EQ(FitBulletGrid(0, strip, 0.5f).columns, 0);
+    EXPECT_EQ(FitBulletGrid(10, {0, 130}, 0.5f).columns, 0);
+}
+
+TEST(WeaponFit, TheWeaponKeepsItsPreferredScaleWhereItFitsAndShrinksWhereNot) {
+    // A 4 x 2 weapon whose pictures are centred 1 unit right of its origin.
+    const engine::Rect bounds{-1, -1, 4, 2};
+    struct Case {
+        engine::Rect area;
+        float preferred, scale;
+    };
+    for (Case c : {Case{{-5, 0, 10, 6}, 2, 2}, {{-5, 0, 10, 3}, 2, 1.5f}, {{-3, -3, 6, 6}, 2, 1.5f}}) {
+        WeaponFit fit = FitWeapon(bounds, c.area, c.preferred);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale);
+        // The pictures' centre lands on the area's centre once the holder is scaled.
+        EXPECT_NEAR((fit.localPosition.x + 1) * fit.scale, c.area.Center().x, 1e-5);
+        EXPECT_NEAR(fit.localPosition.y * fit.scale, c.area.Center().y, 1e-5);
+    }
+}
+
+// The view as a player sees it on phones and a tablet: a canvas scaled like the app's, a screen
+// with unsafe bands at the top and bottom, and the camera size the main scene picks for the shape.
+class PlayScreenShapes : public testing::ViewScene {
+public:
+    struct Shape {
+        int width, height;
+        float cameraSize;
+        float top, bottom;  // unsafe bands, pixels
+    };
+
+protected:
+    PlayView* view = nullptr;
+
+    void SetUp() override {
+        ViewScene::SetUp();
+        engine::GameObject* canvas = views->anchorView->parent();
+        ASSERT_NE(canvas, nullptr);
+        auto& scaler = canvas->AddComponent<engine::CanvasScaler>();
+        scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler.referenceResolution = {1080, 1920};
+        scaler.matchWidthOrHeight = 0.5f;
+        views->OnInit();
+        Frames(20);
+    }
+
+    void Show(const Shape& shape, const std::string& slug, int bullets) {
+        engine::Screen::SetDevice(shape.width, shape.height,
+                                  {0, shape.bottom, static_cast<float>(shape.width),
+                                   static_cast<float>(shape.height) - shape.top - shape.bottom});
+        engine::Camera::main()->orthographicSize = shape.cameraSize;
+        auto param = std::make_shared<PlayViewParam>();
+        param->_prefabs = engine::Templates::Load("Weapons/" + slug);
+        param->numberBullet = bullets;
+        param->_skin =
+            std::vector<engine::PictureRef>(3, engine::PictureRef("Sprites/Weapons/viper9_skin1.svg"));
+        views->SwitchView(ViewIndex::PlayView, param);
+        Frames(20);
+        view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
+        ASSERT_NE(view, nullptr);
+        // The safe area is read when the view first starts; a new shape is applied as a turn of the
+        // phone would have it.
+        view->gameObject().Find("SafeArea")->GetComponent<MySafeArea>()->ApplyVerticalSafeArea();
+        Frames(1);
+    }
+
+    // Where the current weapon's pictures are drawn, in screen pixels.
+    engine::Rect WeaponOnScreen() const {
+        engine::GameObject& gun = *view->_currentGun();
+        engine::Rect own = DrawnBounds(gun);
+        float s = gameController->localScale().x;
+        engine::Vector3 at = gun.localPosition();
+        engine::Camera* camera = engine::Camera::main();
+        engine::Vector3 low = camera->WorldToScreenPoint({(at.x + own.x) * s, (at.y + own.y) * s, 0});
+        engine::Vector3 high =
+            camera->WorldToScreenPoint({(at.x + own.XMax()) * s, (at.y + own.YMax()) * s, 0});
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+    std::vector<engine::Rect> Controls() const {
+        std::vector<engine::Rect> out;
+        for (const auto& rect : view->_rectAnim) {
+            if (rect && rect->gameObject().activeInHierarchy()) out.push_back(rect->ScreenRect());
+        }
+        out.push_back(view->_btnHide->gameObject().GetComponent<engine::RectTransform>()->ScreenRect());
+        return out;
+    }
+    static bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+               inner.XMax() <= outer.XMax() + 0.5f && inner.YMax() <= outer.YMax() + 0.5f;
+    }
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.XMax() - 0.5f && b.x < a.XMax() - 0.5f && a.y < b.YMax() - 0.5f &&
+               b.y < a.YMax() - 0.5f;
+    }
+};
+
+const PlayScreenShapes::Shape kShapes[] = {
+    {1080, 2340, 9.6f, 90, 60},  // 9:19.5 phone with a notch
+    {1080, 2520, 9.6f, 90, 60},  // 9:21
+    {1080, 1920, 7.2f, 60, 0},   // 9:16
+    {1080, 1440, 7.2f, 0, 0},    // a 3:4 tablet at the capped rendering width
+};
+
+TEST_F(PlayScreenShapes, ALongGunFillsMostOfTheWidthInTheOpenAreaClearOfEveryControl) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Show(shape, "anvil", 100);
+        engine::Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+        engine::Rect safe = engine::Screen::safeArea();
+        engine::Rect weapon = WeaponOnScreen();
+        float share = weapon.width / screen.width;
+        EXPECT_GE(share, 0.7f);
+        EXPECT_LE(share, 0.86f);
+        if (shape.height * 3 >= shape.width * 5) {
+            EXPECT_GE(share, 0.8f) << "a phone shows it at about 85 %";
+        }
+        EXPECT_TRUE(Inside(weapon, view->_weaponArea->ScreenRect()));
+        for (const engine::Rect& control : Controls()) {
+            EXPECT_TRUE(Inside(control, safe)) << "a control in an unsafe band at y " << control.y;
+            EXPECT_FALSE(Overlap(control, weapon))
+                << "a control over the weapon at " << control.x << "," << control.y;
+        }
+        // The strip shows all hundred rounds, each inside the screen and none over another.
+        std::vector<engine::Rect> icons;
+        for (engine::GameObject* icon : view->_parentBullets->children()) {
+            if (icon->activeSelf())
+                icons.push_back(icon->GetComponent<engine::RectTransform>()->ScreenRect());
+        }
+        ASSERT_EQ(icons.size(), 100u);
+        for (size_t i = 0; i < icons.size(); ++i) {
+            EXPECT_TRUE(Inside(icons[i], safe)) << "icon " << i;
+            if (i > 0) {
+                EXPECT_FALSE(Overlap(icons[i - 1], icons[i])) << "icon " << i;
+            }
+        }
+        view->_btnBack->onClick.Invoke();
+        Frames(20);
+    }
+}
+
+TEST_F(PlayScreenShapes, WeaponsAreDrawnInProportionToOneAnother) {
+    Show(kShapes[0], "viper9", 15);
+    float pistol = WeaponOnScreen().width;
+    view->_btnBack->onClick.Invoke();
+    Frames(20);
+    Show(kShapes[0], "longshot", 5);
+    float sniper = WeaponOnScreen().width;
+    // The pictures' own widths: 3.2 and 5.6 units.
+    EXPECT_NEAR(pistol / sniper, 3.2 / 5.6, 0.01);
+}
+
+TEST_F(PlayScreenShapes, TheTimeBombAndItsControlsFitTheOpenArea) {
+    Show(kShapes[3], "timebomb", 1);
+    EXPECT_TRUE(Inside(WeaponOnScreen(), view->_weaponArea->ScreenRect()));
+    // Its buttons are part of what is framed.
+    EXPECT_LT(DrawnBounds(*view->_currentGun()).y, -2.5f);
+}
+
+}  // namespace
+}  // namespace Varnexa
