@@ -1,0 +1,42 @@
+#pragma once
+// The house's layering, checked on the source text: which folder may include which. Arrows point
+// down, app → content → game → sdk → engine, and the backends (engine/backends/) sit on the engine
+// beside the rest; SDL is included under engine/backends only. Tests, benchmarks and tools see
+// everything and are not checked.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Varnexa::Tools {
+
+// Where a file sits, lowest first. Other: tests, benchmarks, tools, system and library headers.
+enum class Layer { Engine, Backend, Sdk, Game, Content, App, Other };
+
+// The layer of a repository path such as "engine/core/world.hpp" or "engine/backends/sdl/x.cpp".
+Layer LayerOfPath(std::string_view path);
+const char* ToString(Layer layer);
+
+// One #include line of a source file.
+struct Include {
+    std::string target;  // as written between the quotes or angle brackets
+    bool angled = false;
+    int line = 0;  // 1-based
+};
+// The #include lines of a source text, in order (a directive inside a comment is skipped).
+std::vector<Include> IncludesOf(std::string_view text);
+
+// Why a file at repository path `from` may not include `target` (a repository path, or an outside
+// header when it names no folder of the house); empty when it may. `angled` marks <...>.
+std::string Violation(std::string_view from, std::string_view target, bool angled);
+
+struct Finding {
+    std::string file;  // repository path
+    int line = 0;
+    std::string message;
+};
+// Every forbidden include under the house's folders of the tree at `root`. A quoted include is
+// read from the repository root, or next to its file when it is found there.
+std::vector<Finding> CheckTree(const std::filesystem::path& root);
+
+}  // namespace Varnexa::Tools
