@@ -119,7 +119,8 @@ Canvas* RectTransform::rootCanvas() const {
 }
 
 bool RectTransform::TryGetScreenPoint(float& x, float& y) const {
-    if (!gameObject().activeInHierarchy()) return false;
+    // A rectangle outside every canvas (text in the world) is placed by the camera, not by a canvas.
+    if (!gameObject().activeInHierarchy() || !rootCanvas()) return false;
     Vector2 c = ScreenRect().Center();
     x = c.x;
     y = c.y;

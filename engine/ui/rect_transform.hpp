@@ -49,7 +49,8 @@ public:
     // The root canvas this rectangle is drawn on, or null when there is none above it.
     Canvas* rootCanvas() const;
 
-    // The centre of the screen rectangle while the object is active in the hierarchy.
+    // The centre of the screen rectangle while the object is active in the hierarchy and under a
+    // canvas.
     bool TryGetScreenPoint(float& x, float& y) const override;
 
     // Where this rectangle's own space sits on the screen: screen = origin + scale * local.

@@ -40,6 +40,9 @@ TEST(ScriptNumbers, OutOfRangeNumbersAreBadLines) {
         {"accel 0 -1 100", ""},
         {"accel 0 1e39 0", "acceleration '1e39' is outside -100 to 100"},
         {"tap 1e39,5", ""},  // a target is checked when it runs
+        {"drag 1,1 2,2 60", ""},
+        {"drag 1,1 2,2 61", "drag seconds '61' is outside 0 to 60"},
+        {"drag 1,1 2,2", "'drag' takes 3 arguments, got 2"},
     };
     for (const Case& c : cases) {
         std::string error = ParseError(std::string("frames 1\n") + c.line + "\n");

@@ -1,13 +1,18 @@
 #include "engine/backends/headless/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
+#include "engine/core/screen.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/trace/trace.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 namespace engine {
 
@@ -67,6 +72,25 @@ int FramesFor(double seconds) {
     return static_cast<int>(std::llround(seconds * 60.0));
 }
 
+// A drag lasts at most a minute.
+double DragSeconds(const ScriptLine& l) {
+    return ParseNumberIn(l.args[2], "drag seconds", 0, 60);
+}
+
+// Step `step` of `steps` of a drag, on the next frame: the pointer moves its share of the way from
+// `from` to `to`; the frame after the last move lifts it at `to`.
+void DragStep(ScriptRunner& r, Vector2 from, Vector2 to, int steps, int step) {
+    r.AtNextFrame([&r, from, to, steps, step] {
+        if (step > steps) {
+            Input::PointerUp(to);
+            return;
+        }
+        float t = static_cast<float>(step) / static_cast<float>(steps);
+        Input::PointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        DragStep(r, from, to, steps, step + 1);
+    });
+}
+
 // A 3 g jolt along x for one frame reads as a shake to any low-pass detector.
 constexpr Vector3 kShakeJolt{3, 0, -1};
 
@@ -101,18 +125,32 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
                     r.AtNextFrame([p] { Input::PointerUp(p); });
                     return 1;
                 }};
+    // Each pointer command has a frame of its own, so a press, moves and a release written on
+    // consecutive lines reach the app as a drag.
     c["press"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
                       Input::PointerDown(r.ResolvePoint(l.args[0]));
-                      return 0;
+                      return 1;
                   }};
     c["move"] = {oneTarget, [](ScriptRunner& r, const ScriptLine& l) {
                      Input::PointerMove(r.ResolvePoint(l.args[0]));
-                     return 0;
+                     return 1;
                  }};
     c["release"] = {noArgs, [](ScriptRunner&, const ScriptLine&) {
                         Input::PointerUp(Input::mousePosition());
-                        return 0;
+                        return 1;
                     }};
+    c["drag"] = {[](const ScriptLine& l) {
+                     ExpectArgs(l, 3);
+                     DragSeconds(l);
+                 },
+                 [](ScriptRunner& r, const ScriptLine& l) {
+                     Vector2 from = r.ResolvePoint(l.args[0]);
+                     Vector2 to = r.ResolvePoint(l.args[1]);
+                     int steps = std::max(1, FramesFor(DragSeconds(l)));
+                     Input::PointerDown(from);
+                     DragStep(r, from, to, steps, 1);
+                     return steps + 1;
+                 }};
     c["accel"] = {[](const ScriptLine& l) {
                       ExpectArgs(l, 3);
                       for (const auto& a : l.args)
@@ -386,17 +424,52 @@ Vector2 ScriptRunner::ResolvePoint(std::string_view target) {
     if (!target.empty() && target[0] != '/' && comma != std::string_view::npos) {
         double x = ParseNumberIn(target.substr(0, comma), "x", -kMaxCoordinate, kMaxCoordinate);
         double y = ParseNumberIn(target.substr(comma + 1), "y", -kMaxCoordinate, kMaxCoordinate);
-        return {static_cast<float>(x), static_cast<float>(y)};
+        return OnScreen(target, {static_cast<float>(x), static_cast<float>(y)});
     }
     if (target.empty() || target[0] != '/') {
         throw std::invalid_argument("target '" + std::string(target) + "' is neither X,Y nor an object path");
     }
     GameObject& o = ResolveObject(target);
+    if (!o.activeInHierarchy())
+        throw std::invalid_argument("target '" + std::string(target) + "' is not active");
     for (const auto& component : o.components()) {
         float x, y;
-        if (component->TryGetScreenPoint(x, y)) return {x, y};
+        if (component->TryGetScreenPoint(x, y)) return OnScreen(target, InsideMasks(target, o, {x, y}));
     }
-    throw std::invalid_argument("target '" + std::string(target) + "' has no position on the screen");
+    // A scene object (or world-space text) is aimed at where the main camera shows it.
+    Camera* camera = Camera::main();
+    if (!camera) {
+        throw std::invalid_argument("target '" + std::string(target) +
+                                    "' is a scene object and there is no main camera to see it");
+    }
+    Vector3 p = camera->WorldToScreenPoint(o.position());
+    if (p.z < 0)
+        throw std::invalid_argument("target '" + std::string(target) + "' is behind the main camera");
+    return OnScreen(target, {p.x, p.y});
+}
+
+Vector2 ScriptRunner::OnScreen(std::string_view target, Vector2 point) {
+    if (point.x >= 0 && point.y >= 0 && point.x <= static_cast<float>(Screen::width()) &&
+        point.y <= static_cast<float>(Screen::height())) {
+        return point;
+    }
+    std::string where;
+    AppendJsonNumber(where, point.x);
+    where += ',';
+    AppendJsonNumber(where, point.y);
+    throw std::invalid_argument("target '" + std::string(target) + "' is off the screen, at " + where +
+                                " of a " + std::to_string(Screen::width()) + "x" +
+                                std::to_string(Screen::height()) + " screen");
+}
+
+Vector2 ScriptRunner::InsideMasks(std::string_view target, const GameObject& o, Vector2 point) {
+    for (const GameObject* at = o.parent(); at; at = at->parent()) {
+        auto* rect = at->GetComponent<RectTransform>();
+        if (!rect || !at->GetComponent<RectMask>() || rect->ScreenRect().Contains(point)) continue;
+        throw std::invalid_argument("target '" + std::string(target) + "' is out of view, outside " +
+                                    at->Path());
+    }
+    return point;
 }
 
 }  // namespace engine

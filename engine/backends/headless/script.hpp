@@ -2,10 +2,15 @@
 // Headless scripts: one command a line, `#` starts a comment.
 //
 //   wait SECONDS | frames N | tap TARGET | press TARGET | move TARGET | release
-//   accel X Y Z | shake | focus on|off | timescale X | dump TARGET | quit
+//   drag FROM TO SECONDS | accel X Y Z | shake | focus on|off | timescale X | dump TARGET | quit
+//
+// Pointer commands each take a frame: `tap` presses on one and releases on the next, `press`,
+// `move` and `release` a frame each, and `drag` presses at FROM, moves a step a frame for SECONDS
+// (at least one frame) to TO, and releases there on the frame after.
 //
 // Numbers have ranges, and a number outside them is a bad line: wait 0 to 86400 seconds, frames
-// 0 to 5184000, timescale 0 to 100, accel -100 to 100 g, X,Y within a million pixels.
+// 0 to 5184000, timescale 0 to 100, accel -100 to 100 g, drag 0 to 60 seconds, X,Y within a million
+// pixels; a pointer target off the screen is a bad line when it runs.
 //
 // TARGET is `X,Y` in screen pixels (origin bottom left) or an object path: `/`-separated names
 // from a root (`/Canvas/StartView/List`), `Name#k` picking the k-th sibling of that name (k from 1),
@@ -80,7 +85,9 @@ public:
 
     // --- for command implementations ---
     World& world() { return world_; }
-    // Resolves a TARGET to a screen point; throws std::invalid_argument with the problem.
+    // Resolves a TARGET to a screen point: a widget's centre, or where the main camera shows a
+    // scene object. Throws std::invalid_argument with the problem, also for a point off the screen
+    // or a widget scrolled out of its mask's view.
     Vector2 ResolvePoint(std::string_view target);
     // Resolves an object path; throws std::invalid_argument when nothing matches.
     GameObject& ResolveObject(std::string_view path);
@@ -91,6 +98,11 @@ public:
     std::string Where(const ScriptLine& line, std::string_view problem) const;
 
 private:
+    // `point`, or std::invalid_argument naming `target` when it lies off the screen.
+    static Vector2 OnScreen(std::string_view target, Vector2 point);
+    // `point`, or std::invalid_argument when a RectMask above `o` hides it.
+    static Vector2 InsideMasks(std::string_view target, const GameObject& o, Vector2 point);
+
     World& world_;
     Script script_;
     size_t next_ = 0;
