@@ -15,7 +15,9 @@
 namespace engine {
 namespace {
 // A store file larger than this is not one of ours; refuse it rather than exhaust memory.
-constexpr off_t kMaxFileSize = off_t{64} << 20;
+constexpr off_t kMaxFileSize = static_cast<off_t>(DurableFile::kMaxBytes);
+constexpr const char* kCorrupt = ".corrupt-";
+constexpr const char* kStale = ".stale-";
 }  // namespace
 
 struct DurableFile::Loaded {
@@ -128,13 +130,13 @@ DurableFile::Loaded DurableFile::ReadFile(int dir, const char* name, const Reade
     return loaded;
 }
 
-// Gives the file `name` the first free name `<name>.corrupt-<n>`. A hard link claims the new name
+// Gives the file `name` the first free name `<name><suffix><n>`. A hard link claims the new name
 // without ever replacing a file that has it; where links are unsupported, a checked rename does.
 // Returns true with `movedTo` the new path (empty when the file had gone), else false with errno set.
-bool DurableFile::MoveAside(int dir, const char* name, std::string& movedTo) {
+bool DurableFile::MoveAside(int dir, const char* name, const char* suffix, std::string& movedTo) {
     movedTo.clear();
     for (int n = 1; n <= 10000; ++n) {
-        std::string target = std::string(name) + ".corrupt-" + std::to_string(n);
+        std::string target = std::string(name) + suffix + std::to_string(n);
         if (fs_->Link(dir, name, target.c_str()) == 0) {
             fs_->Unlink(dir, name);
         } else if (errno == EEXIST) {
@@ -187,7 +189,7 @@ bool DurableFile::Load(const Reader& read) {
     if (main.status == Loaded::Status::Bad) {
         std::string movedTo;
         message = file + " cannot be read (" + main.reason + "); ";
-        if (MoveAside(dir, name_.c_str(), movedTo)) {
+        if (MoveAside(dir, name_.c_str(), kCorrupt, movedTo)) {
             message += "moved it to " + Quoted(movedTo) + "; ";
         } else {
             message += std::string("cannot move it aside (") + std::strerror(errno) +
@@ -204,7 +206,7 @@ bool DurableFile::Load(const Reader& read) {
         if (main.status == Loaded::Status::Missing) message = file + " is missing; ";
         message += "the backup " + Quoted(BackupPath()) + " cannot be read" +
                    (main.status == Loaded::Status::Bad ? " either" : "") + " (" + backup.reason + ")";
-        if (MoveAside(dir, backup_.c_str(), movedTo)) message += "; moved it to " + Quoted(movedTo);
+        if (MoveAside(dir, backup_.c_str(), kCorrupt, movedTo)) message += "; moved it to " + Quoted(movedTo);
         message += "; starting empty";
     } else if (main.status == Loaded::Status::Bad) {
         message += "no backup; starting empty";
@@ -220,6 +222,11 @@ bool DurableFile::Load(const Reader& read) {
 
 bool DurableFile::Save(std::string& bytes) {
     if (!Persistent()) return true;
+    if (bytes.size() > kMaxBytes) {
+        Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) + ": " + std::to_string(bytes.size()) +
+                   " bytes is more than the " + std::to_string(kMaxBytes) + " it reads back" + unsaved_);
+        return false;
+    }
     int dir = fs_->Open(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0 && errno == ENOENT) {
         // The folder was removed while the game ran: make it again rather than lose the write.
@@ -240,7 +247,7 @@ bool DurableFile::Save(std::string& bytes) {
 bool DurableFile::SaveTo(int dir, std::string& bytes) {
     if (asidePending_) {
         std::string movedTo;
-        if (!MoveAside(dir, name_.c_str(), movedTo)) {
+        if (!MoveAside(dir, name_.c_str(), kCorrupt, movedTo)) {
             Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) +
                        ": it holds content that was not read and cannot be moved aside (" +
                        std::strerror(errno) + "), so it is not overwritten" + unsaved_);
@@ -279,10 +286,7 @@ bool DurableFile::SaveTo(int dir, std::string& bytes) {
 // Writes `bytes` to a fresh file `name` and syncs it. On failure removes the partial file and
 // describes the failed step in `failure`.
 bool DurableFile::WriteFile(int dir, const char* name, const std::string& bytes, std::string& failure) {
-    if (fs_->Unlink(dir, name) != 0 && errno != ENOENT) {
-        failure = FailureText("removing the stale temporary file", name, errno);
-        return false;
-    }
+    if (!ClearStale(dir, name, failure)) return false;
     int fd = fs_->Open(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         failure = FailureText("creating", name, errno);
@@ -316,12 +320,32 @@ bool DurableFile::WriteFile(int dir, const char* name, const std::string& bytes,
     return true;
 }
 
+// Clears the way for a fresh temporary file `name`. Nothing to do when there is none (so a
+// read-only folder fails at the step that really fails); a stale file is removed; what cannot be
+// removed (a folder of that name, say) is moved aside as `<name>.stale-<n>` with a warning.
+bool DurableFile::ClearStale(int dir, const char* name, std::string& failure) {
+    struct stat info {};
+    if (::fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return true;
+    if (fs_->Unlink(dir, name) == 0 || errno == ENOENT) return true;
+    int error = errno;
+    std::string movedTo;
+    if (MoveAside(dir, name, kStale, movedTo)) {
+        if (!movedTo.empty()) {
+            Log::Warning(tag_ + ": " + FailureText("cannot remove the stale temporary file", name, error) +
+                         "; moved it to " + Quoted(movedTo));
+        }
+        return true;
+    }
+    failure = FailureText("removing the stale temporary file", name, error);
+    return false;
+}
+
 // Makes the file about to be replaced the backup. A hard link costs no copy and needs no sync
 // (the file was synced when written); a file system without links gets a synced copy.
 void DurableFile::KeepBackup(int dir) {
-    if (fs_->Unlink(dir, backupTemp_.c_str()) != 0 && errno != ENOENT) {
-        Log::Warning(tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " +
-                     FailureText("removing", backupTemp_, errno));
+    std::string stale;
+    if (!ClearStale(dir, backupTemp_.c_str(), stale)) {
+        Log::Warning(tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " + stale);
         return;
     }
     if (fs_->Link(dir, name_.c_str(), backupTemp_.c_str()) != 0) {

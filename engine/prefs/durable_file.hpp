@@ -10,6 +10,7 @@
 // the owner's tag ("prefs: ..."), and reported by the return value; nothing here throws.
 //
 // Not thread-safe: one file belongs to one thread.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -21,6 +22,9 @@ class PrefsFileSystem;
 
 class DurableFile {
 public:
+    // The largest file Load reads and Save writes: anything larger is not one of ours.
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
+
     // Reads the bytes of one candidate file; returns false with `reason` saying what is wrong. On
     // true the caller has taken the content (Load offers the file, then, failing that, the backup).
     using Reader = std::function<bool(const std::string& bytes, std::string& reason)>;
@@ -43,6 +47,8 @@ public:
     bool Load(const Reader& read);
     // Replaces the file with `bytes`; true when the file on disk holds them. On success `bytes`
     // is swapped with the previous content, so a caller reusing it as a buffer allocates nothing.
+    // More than kMaxBytes is refused (Load could not read it back). A stale temporary left by an
+    // earlier run is removed, or moved aside as `<name>.tmp.stale-<n>` when it cannot be (a folder).
     bool Save(std::string& bytes);
 
     bool Persistent() const { return !folder_.empty(); }
@@ -54,7 +60,8 @@ public:
 private:
     struct Loaded;
     Loaded ReadFile(int dir, const char* name, const Reader& read) const;
-    bool MoveAside(int dir, const char* name, std::string& movedTo);
+    bool MoveAside(int dir, const char* name, const char* suffix, std::string& movedTo);
+    bool ClearStale(int dir, const char* name, std::string& failure);
     bool SaveTo(int dir, std::string& bytes);
     bool WriteFile(int dir, const char* name, const std::string& bytes, std::string& failure);
     void KeepBackup(int dir);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -263,15 +264,27 @@ bool PrefsStore::DeleteAll() {
 
 bool PrefsStore::Put(std::string_view key, Value value) {
     auto it = values_.find(key);
-    bool changed = true;
+    if (it != values_.end() && SameValue(it->second, value)) return Commit(false);
+    std::optional<Value> previous;
     if (it == values_.end()) {
-        values_.emplace(std::string(key), std::move(value));
-    } else if (SameValue(it->second, value)) {
-        changed = false;
+        it = values_.emplace(std::string(key), std::move(value)).first;
     } else {
+        previous = std::move(it->second);
         it->second = std::move(value);
     }
-    return Commit(changed);
+    bool wasDirty = dirty_;
+    if (Commit(true)) return true;
+    if (refused_) {
+        // A store the reader would refuse is never written: the write is undone, nothing else.
+        if (previous) {
+            it->second = std::move(*previous);
+        } else {
+            values_.erase(it);
+        }
+        dirty_ = wasDirty;
+        refused_ = false;
+    }
+    return false;
 }
 
 bool PrefsStore::Commit(bool changed) {
@@ -309,12 +322,21 @@ void PrefsStore::Serialize(std::string& out) const {
 }
 
 bool PrefsStore::Save() {
+    refused_ = false;
     if (!Persistent()) {
         dirty_ = false;
         return true;
     }
     buffer_.clear();
     Serialize(buffer_);
+    if (buffer_.size() > DurableFile::kMaxBytes) {
+        Log::Error("prefs: cannot save \"" + FilePath().string() + "\": the store would be " +
+                   std::to_string(buffer_.size()) + " bytes, more than the " +
+                   std::to_string(DurableFile::kMaxBytes) +
+                   " it reads back; the change is refused and the stored values stay as they were");
+        refused_ = true;
+        return false;
+    }
     dirty_ = !file_.Save(buffer_);
     return !dirty_;
 }

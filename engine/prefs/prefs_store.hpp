@@ -8,7 +8,8 @@
 // file, never a mix. A file that cannot be read on opening is never deleted: it is moved aside as
 // `prefs.json.corrupt-<n>`, a warning says why, and the store starts from the backup (else empty).
 // A write that fails is logged as an error and keeps the value in memory; the in-memory state is
-// the truth and the next successful write saves all of it.
+// the truth and the next successful write saves all of it. A write that would make the file larger
+// than the 64 MiB the store reads back is refused and undone instead (an error says so).
 //
 // File form (keys sorted by byte value, one value per line):
 //   {"version":1,"values":{
@@ -60,7 +61,9 @@ public:
     // when the store on disk holds the change (always, for a memory-only store). False when the
     // save failed (an error is logged; the value is kept in memory and saved by the next
     // successful write) or when a key or string is not valid UTF-8 (an error is logged and the
-    // value is not stored). Setting the value a key already holds saves nothing new.
+    // value is not stored). False too when the store with the change would be larger than the
+    // 64 MiB it reads back: the write is refused with an error, and the key keeps its old value
+    // in memory and on disk. Setting the value a key already holds saves nothing new.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, int32_t value);
     bool SetFloat(std::string_view key, float value);
@@ -102,6 +105,8 @@ private:
     // save reuses both buffers.
     std::string buffer_;
     bool dirty_ = false;
+    // The last save was refused because the store would outgrow what it reads back.
+    bool refused_ = false;
 };
 
 }  // namespace engine

@@ -35,6 +35,17 @@ void AppendJsonString(std::string& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
     out += '"';
     for (size_t i = 0; i < text.size(); ++i) {
+        // Runs of printable ASCII, the common case, are copied whole.
+        size_t run = i;
+        while (run < text.size() && text[run] >= 0x20 && text[run] != '"' && text[run] != '\\' &&
+               static_cast<unsigned char>(text[run]) < 0x80) {
+            ++run;
+        }
+        if (run > i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            if (i == text.size()) break;
+        }
         char c = text[i];
         auto u = static_cast<unsigned char>(c);
         switch (c) {

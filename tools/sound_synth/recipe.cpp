@@ -240,8 +240,9 @@ std::optional<Recipe> ParseRecipe(std::string_view text, const std::filesystem::
         doc = json::parse(text, [&check](int depth, json::parse_event_t event, json& parsed) {
             return check(depth, event, parsed);
         });
-    } catch (const json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep the line and column.
+    } catch (const json::exception& e) {
+        // A syntax error, or a number too large for a double (1e400). Drop the library's
+        // "[json.exception.parse_error.101] " tag; keep the line and column.
         std::string what = e.what();
         if (const auto close = what.find("] ");
             what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
@@ -260,6 +261,9 @@ std::optional<Recipe> ParseRecipe(std::string_view text, const std::filesystem::
         return recipe;
     } catch (const RecipeError& e) {
         if (error) *error = prefix + e.message;
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        if (error) *error = prefix + e.what();
         return std::nullopt;
     }
 }

@@ -81,27 +81,31 @@ TEST(PrefsFailure, FailedWriteKeepsTheOldFileAndTheValueInMemory) {
 
 TEST(PrefsFailure, ReadOnlyFolderKeepsTheOldFileUntilWritableAgain) {
     TempDir dir;
-    PrefsStore store(dir.path());
+    // A privileged user writes through a read-only folder; for that user the file system refuses
+    // the calls as a read-only mount would (every creation and removal fails with EROFS).
+    FaultyFileSystem faulty;
+    PrefsStore store(dir.path(), &faulty);
     ASSERT_TRUE(store.SetInt("a", 1));
     ASSERT_TRUE(store.SetString("b", "two"));
     std::string before = ReadBytes(dir / "prefs.json");
 
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    // A privileged user writes through a read-only folder; a directory in the temporary file's
-    // place makes the write fail for that user as well.
     int probe = ::open((dir / "probe").c_str(), O_WRONLY | O_CREAT, 0644);
     bool privileged = probe >= 0;
     if (privileged) {
         ::close(probe);
         ::unlink((dir / "probe").c_str());
-        ASSERT_EQ(::mkdir((dir / "prefs.json.tmp").c_str(), 0755), 0);
+        for (Op op : {Op::Create, Op::Unlink, Op::Link, Op::Rename}) faulty.Fail(op, EROFS);
     }
-    int expected = privileged ? EISDIR : EACCES;
+    int expected = privileged ? EROFS : EACCES;
 
     LogCapture capture;
     EXPECT_FALSE(store.SetInt("c", 3));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, (dir / "prefs.json").string()));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, std::strerror(expected)));
+    // The step that failed is named: creating the temporary file, not removing one that is not there.
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "creating \"" + (dir / "prefs.json.tmp").string() +
+                                                      "\": " + std::strerror(expected)))
+        << capture.Lines().front().text;
+    EXPECT_FALSE(capture.Contains(LogLevel::Error, "removing"));
     EXPECT_EQ(store.GetInt("c"), 3);
     EXPECT_EQ(ReadBytes(dir / "prefs.json"), before);
     {
@@ -112,15 +116,82 @@ TEST(PrefsFailure, ReadOnlyFolderKeepsTheOldFileUntilWritableAgain) {
     }
 
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    if (privileged) {
-        ASSERT_EQ(::rmdir((dir / "prefs.json.tmp").c_str()), 0);
-    }
+    faulty.Heal();
     EXPECT_TRUE(store.SetFloat("d", 0.5f));
     PrefsStore reread(dir.path());
     EXPECT_EQ(reread.GetInt("a"), 1);
     EXPECT_EQ(reread.GetString("b"), "two");
     EXPECT_EQ(reread.GetInt("c"), 3);
     EXPECT_EQ(reread.GetFloat("d"), 0.5f);
+}
+
+TEST(PrefsFailure, StaleTemporariesOfAnyKindAreClearedOrMovedAside) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& path);
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"a file", [](const fs::path& p) { WriteBytes(p, "half a store"); }, false},
+        {"an empty folder", [](const fs::path& p) { fs::create_directory(p); }, true},
+        {"a folder with files",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             WriteBytes(p / "inside", "x");
+         },
+         true},
+        {"a symlink loop", [](const fs::path& p) { fs::create_symlink(p, p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            PrefsStore store(dir.path());
+            ASSERT_TRUE(store.SetInt("a", 1));
+        }
+        c.make(dir / "prefs.json.tmp");
+        c.make(dir / "prefs.json.bak.tmp");
+        LogCapture capture;
+        PrefsStore store(dir.path());
+        EXPECT_TRUE(store.SetInt("b", 2));
+        EXPECT_TRUE(store.SetInt("c", 3)) << "and every save after it";
+        EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(capture.Contains(LogLevel::Warning, "prefs.json.tmp.stale-1"), c.movedAside);
+        EXPECT_EQ(fs::exists(dir / "prefs.json.tmp.stale-1"), c.movedAside);
+        PrefsStore reread(dir.path());
+        EXPECT_EQ(reread.GetInt("a"), 1);
+        EXPECT_EQ(reread.GetInt("c"), 3);
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.bak.tmp"));
+        TempDir copy;
+        fs::copy_file(dir / "prefs.json.bak", copy / "prefs.json");
+        EXPECT_EQ(PrefsStore(copy.path()).GetInt("b"), 2) << "the backup is the store before the last write";
+    }
+}
+
+TEST(PrefsFailure, AWriteTheStoreCouldNotReadBackIsRefusedAndLosesNothing) {
+    TempDir dir;
+    PrefsStore store(dir.path());
+    ASSERT_TRUE(store.SetString("name", "Ada"));
+    ASSERT_TRUE(store.SetInt("level", 4));
+    std::string before = ReadBytes(dir / "prefs.json");
+    const std::string huge(64u << 20, 'x');
+
+    LogCapture capture;
+    EXPECT_FALSE(store.SetString("name", huge)) << "replacing a value";
+    EXPECT_FALSE(store.SetString("notes", huge)) << "adding a key";
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "more than the 67108864 it reads back"));
+    EXPECT_EQ(store.GetString("name"), "Ada");
+    EXPECT_FALSE(store.HasKey("notes"));
+    EXPECT_FALSE(store.Dirty());
+    EXPECT_EQ(ReadBytes(dir / "prefs.json"), before);
+
+    EXPECT_TRUE(store.SetString("name", huge.substr(0, 1 << 20))) << "a value that fits is stored";
+    EXPECT_TRUE(store.SetInt("level", 5));
+    capture.Clear();
+    PrefsStore reread(dir.path());
+    EXPECT_EQ(capture.Lines().size(), 0u);
+    EXPECT_EQ(reread.GetString("name").size(), 1u << 20);
+    EXPECT_EQ(reread.GetInt("level"), 5);
 }
 
 TEST(PrefsFailure, UnreadableFileThatCannotBeMovedIsNeverOverwritten) {

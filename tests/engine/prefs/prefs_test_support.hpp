@@ -63,7 +63,7 @@ inline std::vector<std::string> Names(const fs::path& folder) {
 // The POSIX calls, except that each call matching a fault fails with the fault's errno.
 class FaultyFileSystem : public PrefsFileSystem {
 public:
-    enum class Op { OpenFolder, Create, Read, Write, SyncFile, SyncFolder, Close, Rename, Link };
+    enum class Op { OpenFolder, Create, Read, Write, SyncFile, SyncFolder, Close, Rename, Link, Unlink };
     struct Fault {
         Op op;
         int error;
@@ -108,6 +108,10 @@ public:
     int Link(int dir, const char* from, const char* to) override {
         if (Hit(Op::Link, to)) return -1;
         return PrefsFileSystem::Link(dir, from, to);
+    }
+    int Unlink(int dir, const char* name) override {
+        if (Hit(Op::Unlink, name)) return -1;
+        return PrefsFileSystem::Unlink(dir, name);
     }
 
 private:

@@ -64,6 +64,8 @@ TEST(SynthRecipe, BadRecipesNameTheFileAndTheProblem) {
     const std::vector<Case> cases = {
         {R"({"duration": 0.2, "layers": [)", "malformed JSON"},
         {"", "malformed JSON"},
+        {R"({"duration": 1e400, "layers": []})", "malformed JSON: number overflow parsing '1e400'"},
+        {MinimalRecipe(R"("gain": -1e400,)"), "malformed JSON: number overflow"},
         {"[1, 2]", "must be an object"},
         {MinimalRecipe(R"("freqq": 3,)"), "layers[0]: unknown field 'freqq'"},
         {MinimalRecipe("", R"("volume": 1,)"), "unknown field 'volume'"},
