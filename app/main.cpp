@@ -22,6 +22,8 @@
 #include "engine/device/local_notifications.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/trace/trace.hpp"
+#include "sdk/analytics/analytics_sdk.hpp"
+#include "sdk/attribution/attribution_sdk.hpp"
 
 namespace {
 
@@ -104,6 +106,21 @@ int Run(const app::Options& options) {
     engine::LocalNotifications notifications(options.dataDir);
     engine::LocalNotifications::Use(&notifications);
 
+    // The outside services keep their queues and stored values beside the preferences. Headless
+    // runs see their answers at frames fixed by the virtual clock.
+    sdk::AnalyticsSdkOptions analyticsOptions;
+    analyticsOptions.dataFolder = options.dataDir;
+    analyticsOptions.collectorUrl = options.analyticsUrl;
+    analyticsOptions.remoteConfigUrl = options.remoteConfigUrl;
+    analyticsOptions.completion = window ? sdk::CompletionMode::Live : sdk::CompletionMode::Fixed;
+    sdk::AnalyticsSdk analytics(world, analyticsOptions);
+    sdk::AnalyticsSdk::Use(&analytics);
+    sdk::AttributionSdkOptions attributionOptions;
+    attributionOptions.dataFolder = options.dataDir;
+    attributionOptions.collectorUrl = options.attributionUrl;
+    sdk::AttributionSdk attribution(world, attributionOptions);
+    sdk::AttributionSdk::Use(&attribution);
+
     content::RegisterTemplates();
     content::RegisterScenes(world);
     world.LoadScene(content::kFirstScene);
@@ -134,6 +151,8 @@ int Run(const app::Options& options) {
     }
 
     engine::LocalNotifications::Use(nullptr);
+    sdk::AttributionSdk::Use(nullptr);
+    sdk::AnalyticsSdk::Use(nullptr);
     engine::Prefs::Use(nullptr);
     if (engine::Trace::Failed()) {
         std::cerr << "volleytone: cannot write the trace to '" << *options.trace

@@ -61,6 +61,18 @@ engine::LocalDateTime ParseLocalTime(const std::string& text) {
     return t;
 }
 
+// `text` when it starts with one of `schemes` ("http://" ...) and has more after it.
+std::string ParseAddress(const std::string& text, const std::string& option,
+                         std::initializer_list<const char*> schemes) {
+    for (const char* scheme : schemes) {
+        std::string prefix(scheme);
+        if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0) return text;
+    }
+    std::string names;
+    for (const char* scheme : schemes) names += (names.empty() ? "" : ", ") + std::string(scheme);
+    throw OptionError(option + ": '" + text + "' is not an address starting with " + names);
+}
+
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
@@ -106,6 +118,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 throw OptionError("--seed: '" + v + "' is not a number");
         } else if (a == "--local-time") {
             o.localTime = ParseLocalTime(value());
+        } else if (a == "--analytics-url") {
+            o.analyticsUrl = ParseAddress(value(), a, {"http://", "https://"});
+        } else if (a == "--attribution-url") {
+            o.attributionUrl = ParseAddress(value(), a, {"http://", "https://"});
+        } else if (a == "--remote-config") {
+            o.remoteConfigUrl = ParseAddress(value(), a, {"http://", "https://", "file://"});
         } else {
             throw OptionError("unknown option '" + a + "' (see --help)");
         }
@@ -126,6 +144,9 @@ std::string Usage() {
            "  --local-time YYYY-MM-DDTHH:MM   the local clock at start (default: now)\n"
            "  --notifications          print the stored reminder schedule with each one's next firing\n"
            "                           (local time; --local-time sets 'now'), then exit\n"
+           "  --analytics-url URL      send analytics events to this collector (http, https)\n"
+           "  --attribution-url URL    send attribution records to this collector (http, https)\n"
+           "  --remote-config URL      fetch remote config from here (http, https, file)\n"
            "  --help                   this text\n"
            "\n"
            "In the window (whose pixel size is the screen):\n"

@@ -1,10 +1,13 @@
 #include "content/scenes/scenes.hpp"
 #include "engine/audio/audio_clip.hpp"
+#include "game/analytics/adjust_tokens.hpp"
+#include "game/analytics/analytics_mgr.hpp"
 #include "game/data_table/config_mgr.hpp"
 #include "game/database/data_api_controller.hpp"
 #include "game/design_pattern/observer.hpp"
 #include "game/manager/game_mgr.hpp"
 #include "game/manager/sound_mgr.hpp"
+#include "sdk/attribution/attribution_starter.hpp"
 
 namespace content {
 
@@ -29,6 +32,18 @@ void BuildBootScene(engine::World& world) {
     sound.AddComponent<Varnexa::SoundMgr>()._audio_ButtonsClick =
         engine::AudioClip::Load("Sounds/button_click.wav");
     world.DontDestroyOnLoad(sound);
+
+    // The attribution service starts itself with the app's token from the build's configuration.
+    engine::GameObject& attribution = world.CreateObject("AttributionSdk");
+    attribution.AddComponent<sdk::AttributionStarter>().appToken = Varnexa::AdjustTokens::Load().AppToken;
+    world.DontDestroyOnLoad(attribution);
+
+    // Analytics outlives the first scene: weapon openings and ad revenue come from every screen.
+    engine::GameObject& analytics = world.CreateObject("AnalyticsMgr");
+    using AnalyticType = Varnexa::AnalyticsMgr::AnalyticType;
+    analytics.AddComponent<Varnexa::AnalyticsMgr>()._typeAnalytics = {
+        AnalyticType::Firebase, AnalyticType::Adjust, AnalyticType::Engine};
+    world.DontDestroyOnLoad(analytics);
 
     // The screens and their managers, before GameMgr: its start-up switches to the first view.
     BuildScreens(world);

@@ -1,0 +1,21 @@
+#pragma once
+// The attribution SDK's own start-up component: placed in the first scene with the app's token,
+// it starts the SDK when it is created.
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "sdk/attribution/attribution_sdk.hpp"
+
+namespace sdk {
+
+class AttributionStarter : public engine::Component {
+public:
+    std::string appToken;
+
+protected:
+    void Awake() override {
+        if (AttributionSdk* sdk = AttributionSdk::Current()) sdk->Start(appToken);
+    }
+};
+
+}  // namespace sdk

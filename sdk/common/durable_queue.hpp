@@ -1,0 +1,120 @@
+#pragma once
+// A durable queue of events for an outside service: the game appends, a writer thread makes the
+// events durable, an uploader (BatchUploader) takes them away once the service has them.
+//
+// Durability: Append only copies the event into memory (no disk, no wait). The writer thread
+// gathers what was appended for up to `batchWindow`, appends it to the file in one write and
+// fsyncs; only then are those events "flushed" (OnFlushed reports the newest). A crash loses at
+// most the events not yet flushed; a crash in the middle of a write leaves a cut-short last line,
+// which the next open skips with a warning. Removing events (sent, or dropped because the queue is
+// full) rewrites the file through a temporary file, fsync and rename, so a crash leaves the old
+// or the new file. A write that fails (a full disk) keeps the events in memory and is retried
+// every `retryDelay`.
+//
+// Bound: at most `maxEvents` are kept; beyond that the oldest are dropped, counted in `dropped`
+// (kept in the file's header) and reported once per episode through `warn`.
+//
+// File form and reader: queue_file.hpp. Threads: Append, Flush and the reads are thread-safe;
+// `warn` and `onFlushed` are called on the writer thread.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "sdk/common/queue_file.hpp"
+
+namespace sdk {
+
+struct DurableQueueOptions {
+    std::filesystem::path file;  // empty: the queue lives in memory only
+    size_t maxEvents = 10000;
+    std::chrono::milliseconds batchWindow{20};
+    std::chrono::milliseconds retryDelay{1000};
+};
+
+class DurableQueue {
+public:
+    struct Stats {
+        size_t queued = 0;        // events held (flushed or not)
+        uint64_t flushedSeq = 0;  // the newest event on disk (0: none this run)
+        uint64_t dropped = 0;     // dropped because the queue was full, over every run
+    };
+
+    // Reads the queue back from `options.file` (creating it when missing). Problems with the file
+    // are logged as warnings naming it and the line; an unusable file is moved aside as
+    // "<file>.corrupt-<n>" before it is rewritten, never deleted. `warn` receives the writer
+    // thread's warnings (write failures, drops). Call on the main thread, before the first frame.
+    DurableQueue(DurableQueueOptions options, std::function<void(const std::string&)> warn);
+    // Flushes what is pending (one last try), then stops the writer.
+    ~DurableQueue();
+    DurableQueue(const DurableQueue&) = delete;
+    DurableQueue& operator=(const DurableQueue&) = delete;
+
+    // Queues one event. `fields` is a JSON object's text ("{...}"); the queue puts "seq" first.
+    // Returns the event's sequence number. Copies into a reused buffer: no disk, no allocation once warm.
+    uint64_t Append(std::string_view fields);
+    // Blocks until every event appended before the call is on disk, or the write failed
+    // (false). For quitting and tests; never from a frame.
+    bool Flush();
+    // Called on the writer thread after each durable write, with the newest flushed seq.
+    void SetOnFlushed(std::function<void(uint64_t)> onFlushed);
+
+    // The uploader's side. Waits until events not yet handed out are flushed (or memory-only),
+    // or `stop` turns true (false then); copies at most `max` of them, oldest first, into `out`.
+    bool WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop);
+    // The service has every event up to `seq`: they are removed (the file is rewritten).
+    void MarkSent(uint64_t seq);
+    // Puts back events handed out by WaitForUnsent and not sent, so they are handed out again.
+    void Unsend(uint64_t afterSeq);
+    // Wakes WaitForUnsent so it can see its stop flag.
+    void WakeWaiters();
+
+    Stats stats() const;
+    // The identity of this installation's queue (hex), kept in the file's header.
+    std::string install() const;
+    std::vector<QueuedEvent> Snapshot() const;
+
+private:
+    void Open();
+    void WriterLoop();
+    // Appends `bytes` to the file and syncs; on failure the file is cut back to its old length.
+    bool AppendToFile(const std::string& bytes, std::string& failure);
+    // Replaces the file with the header and `events`.
+    bool RewriteFile(const std::vector<QueuedEvent>& events, uint64_t nextSeq, uint64_t dropped,
+                     std::string& failure);
+    // Drops the oldest beyond the bound; call with the lock held. True when stored events went.
+    bool EnforceBound();
+
+    DurableQueueOptions options_;
+    std::function<void(const std::string&)> warn_;
+    std::function<void(uint64_t)> onFlushed_;
+    std::string install_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable writerWake_;
+    std::condition_variable changed_;  // flushes, sends and stops, for Flush and WaitForUnsent
+    std::string pending_;              // appended, not yet written: whole lines
+    size_t pendingCount_ = 0;
+    uint64_t nextSeq_ = 1;
+    uint64_t lastAppended_ = 0;
+    uint64_t flushedSeq_ = 0;
+    uint64_t handedOut_ = 0;  // the newest seq given to the uploader
+    uint64_t sentSeq_ = 0;    // the newest seq the service has
+    uint64_t dropped_ = 0;
+    bool dropWarned_ = false;
+    bool writeFailed_ = false;
+    bool rewriteWanted_ = false;
+    bool stopping_ = false;
+    std::deque<QueuedEvent> stored_;  // flushed, oldest first
+    std::thread writer_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,33 @@
+#pragma once
+// Blocking HTTP(S) requests over libcurl, for worker threads only.
+//
+// Error style: every outcome is a returned HttpResult; nothing throws. A transfer that failed
+// (no connection, a connection closed mid-answer, a timeout, an abort) has status 0 and its
+// reason in `error`.
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace sdk {
+
+struct HttpResult {
+    long status = 0;    // the HTTP status; 0 when no whole answer arrived
+    std::string error;  // why the transfer failed; empty when an answer arrived
+    std::string body;
+    bool Ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+struct HttpRequest {
+    std::string_view url;
+    long connectTimeoutSeconds = 5;
+    long timeoutSeconds = 15;
+    size_t maxBodyBytes = 1 << 20;             // a longer answer fails the transfer
+    const std::atomic<bool>* abort = nullptr;  // turning true ends the transfer soon
+};
+
+// Once per process, on the main thread before any worker sends (libcurl's global set-up).
+void HttpGlobalInit();
+HttpResult HttpGet(const HttpRequest& request);
+HttpResult HttpPost(const HttpRequest& request, std::string_view contentType, std::string_view body);
+
+}  // namespace sdk

@@ -1,0 +1,71 @@
+#include "sdk/common/queue_file.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace sdk {
+
+namespace {
+bool PositiveWhole(const nlohmann::json& value, uint64_t& out) {
+    if (!value.is_number_unsigned() || value.get<uint64_t>() == 0) return false;
+    out = value.get<uint64_t>();
+    return true;
+}
+}  // namespace
+
+QueueFileContents ParseQueueFile(std::string_view bytes) {
+    QueueFileContents contents;
+    size_t lineNumber = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        ++lineNumber;
+        size_t end = bytes.find('\n', start);
+        std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (end == std::string_view::npos) {
+            contents.tornTail = true;
+            contents.problems.push_back(where + "cut short (no line end)");
+            break;
+        }
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        nlohmann::json json = nlohmann::json::parse(line, nullptr, false);
+        if (json.is_discarded() || !json.is_object()) {
+            contents.problems.push_back(where + "not a JSON object");
+            continue;
+        }
+        if (lineNumber == 1 && json.contains("queue")) {
+            auto install = json.find("install");
+            if (install != json.end() && install->is_string()) contents.install = install->get<std::string>();
+            uint64_t value = 0;
+            if (auto next = json.find("next_seq"); next != json.end() && PositiveWhole(*next, value))
+                contents.nextSeq = value;
+            if (auto dropped = json.find("dropped"); dropped != json.end() && dropped->is_number_unsigned())
+                contents.dropped = dropped->get<uint64_t>();
+            contents.hasHeader = true;
+            continue;
+        }
+        uint64_t seq = 0;
+        auto seqField = json.find("seq");
+        if (seqField == json.end() || !PositiveWhole(*seqField, seq)) {
+            contents.problems.push_back(where + "no positive whole \"seq\"");
+            continue;
+        }
+        if (!contents.events.empty() && seq <= contents.events.back().seq) {
+            contents.problems.push_back(where + "\"seq\" " + std::to_string(seq) + " is not after " +
+                                        std::to_string(contents.events.back().seq));
+            continue;
+        }
+        contents.events.push_back({seq, std::string(line)});
+    }
+    if (!contents.events.empty() && contents.nextSeq <= contents.events.back().seq)
+        contents.nextSeq = contents.events.back().seq + 1;
+    return contents;
+}
+
+void AppendQueueHeader(std::string& out, std::string_view install, uint64_t nextSeq, uint64_t dropped) {
+    out += "{\"queue\":1,\"install\":";
+    out += nlohmann::json(std::string(install)).dump();
+    out += ",\"next_seq\":" + std::to_string(nextSeq) + ",\"dropped\":" + std::to_string(dropped) + "}\n";
+}
+
+}  // namespace sdk

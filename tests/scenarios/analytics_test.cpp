@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/scenarios/app_run.hpp"
+
+namespace scenario {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A data folder whose preferences already count `opened` weapon openings.
+void StorePrefs(const std::filesystem::path& data, int opened) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "prefs.json") << R"({"version":1,"values":{)"
+                                       << "\n"
+                                       << R"("NumberChangeGun":{"t":"int","v":)" << opened << "}\n}}\n";
+}
+
+// The events of the outside services, as the trace shows them.
+std::vector<nlohmann::json> ServiceEvents(const RunResult& r) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : r.trace) {
+        std::string kind = e.value("event", "");
+        if (kind == "analytics" || kind == "attribution" || kind == "remote_config") out.push_back(e);
+    }
+    return out;
+}
+
+const char* kOpenWeapon =
+    "wait 8\n"
+    "tap //Content/viper9\n"
+    "wait 1\n"
+    "quit\n";
+
+// The fifth opening of a weapon: every backend hears of it, each in its own way.
+TEST(Analytics, OpeningAWeaponReachesEveryBackendAndTheirQueues) {
+    nlohmann::json tokens = nlohmann::json::parse(ReadAll(VT_SOURCE_DIR "/assets/Config/AdjustTokens.json"));
+    std::vector<nlohmann::json> firstRun;
+    for (int run = 0; run < 2; ++run) {
+        TempDir dir;
+        StorePrefs(dir.path() / "data", 4);
+        RunResult r =
+            RunApp(dir.path(), kOpenWeapon,
+                   "--local-time 2026-05-01T18:30 --data-dir " + Quote((dir.path() / "data").string()));
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        int64_t opened = -1;
+        for (const auto& e : r.Events("topic"))
+            if (e["name"] == "levelstart") opened = e["frame"];
+        ASSERT_GE(opened, 0);
+
+        auto attribution = r.Events("attribution");
+        ASSERT_EQ(attribution.size(), 1u);
+        EXPECT_EQ(attribution[0]["token"], tokens["unit_gun_5"]);
+        EXPECT_EQ(attribution[0]["frame"], opened);
+        std::vector<nlohmann::json> levelStarts;
+        for (const auto& e : r.Events("analytics"))
+            if (e["name"] == "level_start") levelStarts.push_back(e);
+        ASSERT_EQ(levelStarts.size(), 1u);
+        EXPECT_EQ(levelStarts[0]["parameters"], nlohmann::json({{"level_name", "Viper_9"}}));
+        EXPECT_EQ(levelStarts[0]["frame"].get<int64_t>(), opened + 30) << "half a second later";
+
+        // Both are in the services' durable queues when the run ends.
+        std::string analyticsQueue = ReadAll(dir.path() / "data" / "analytics_queue.jsonl");
+        EXPECT_NE(analyticsQueue.find(R"("local":"2026-05-01T18:30:0)"), std::string::npos) << analyticsQueue;
+        EXPECT_NE(analyticsQueue.find(R"("name":"level_start","params":{"level_name":"Viper_9"})"),
+                  std::string::npos);
+        std::string attributionQueue = ReadAll(dir.path() / "data" / "attribution_queue.jsonl");
+        EXPECT_NE(attributionQueue.find(tokens["unit_gun_5"].get<std::string>()), std::string::npos);
+
+        // The same run twice shows the same service events at the same frames.
+        if (run == 0)
+            firstRun = ServiceEvents(r);
+        else
+            EXPECT_EQ(ServiceEvents(r), firstRun);
+    }
+}
+
+// A loopback server serving remote config on an ephemeral port, for the length of a test.
+class ConfigServer {
+public:
+    explicit ConfigServer(std::string body) : body_(std::move(body)) {
+        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body_, "application/json");
+        });
+        // Listening from here on: a request that comes before the accept loop waits in the backlog.
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~ConfigServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+private:
+    std::string body_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(Analytics, RemoteBannerTypeIsStoredAndOutlivesTheRun) {
+    TempDir dir;
+    std::string data = Quote((dir.path() / "data").string());
+    {
+        ConfigServer server(R"({"banner_type":"admob"})");
+        RunResult r =
+            RunApp(dir.path(), "wait 2\nquit\n", "--data-dir " + data + " --remote-config " + server.Url());
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        auto phases = r.Events("remote_config");
+        ASSERT_EQ(phases.size(), 3u);
+        EXPECT_EQ(phases[1]["status"], "success");
+        EXPECT_EQ(phases[2]["values"], nlohmann::json({{"banner_type", "admob"}}));
+        bool stored = false;
+        for (const auto& e : r.Events("prefs"))
+            stored = stored || (e["key"] == "banner_type" && e["value"] == "admob");
+        EXPECT_TRUE(stored);
+    }
+    // Next run, no address: the fetch fails with its reason and the stored banner type stands.
+    RunResult next = RunApp(dir.path(), "wait 2\nquit\n", "--data-dir " + data);
+    ASSERT_EQ(next.exitCode, 0) << next.errors;
+    auto phases = next.Events("remote_config");
+    ASSERT_EQ(phases.size(), 2u);
+    EXPECT_EQ(phases[1]["status"], "failure");
+    EXPECT_EQ(phases[1]["reason"], "no remote config address is set");
+    for (const auto& e : next.Events("prefs")) EXPECT_NE(e["key"], "banner_type");
+    EXPECT_NE(ReadAll(dir.path() / "data" / "prefs.json").find(R"("banner_type":{"t":"string","v":"admob"})"),
+              std::string::npos);
+    EXPECT_EQ(ReadAll(dir.path() / "data" / "remote_config.json"), "{\"banner_type\":\"admob\"}\n");
+}
+
+TEST(Analytics, BadServiceAddressesStopTheRunWithTheirOption) {
+    TempDir dir;
+    for (const char* option :
+         {"--analytics-url ftp://x", "--attribution-url file:///x", "--remote-config x"}) {
+        RunResult r = RunApp(dir.path(), "quit\n", option);
+        EXPECT_EQ(r.exitCode, 2) << option;
+        EXPECT_NE(r.errors.find(std::string(option).substr(0, std::string(option).find(' '))),
+                  std::string::npos)
+            << r.errors;
+    }
+}
+
+}  // namespace
+}  // namespace scenario
