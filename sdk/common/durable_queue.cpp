@@ -200,8 +200,9 @@ void DurableQueue::WriterLoop() {
             }
             if (batchCount > 0) {
                 flushedSeq_ = stored_.back().seq;
-                if (writeFailed_ && warn_)
+                if (writeWarned_ && warn_)
                     warn_("Event queue '" + options_.file.string() + "' is written again");
+                writeWarned_ = false;
                 writeFailed_ = false;
                 if (onFlushed_) onFlushed_(flushedSeq_);
             }
@@ -210,9 +211,10 @@ void DurableQueue::WriterLoop() {
             batch += pending_;
             pending_.swap(batch);
             pendingCount_ += batchCount;
-            if (!writeFailed_ && warn_)
+            if (!writeWarned_ && warn_)
                 warn_("Event queue '" + options_.file.string() + "' cannot be written (" + failure +
                       "); events are kept in memory and the write is retried");
+            writeWarned_ = true;
             writeFailed_ = true;
         }
         bool rewrite = rewriteWanted_ || EnforceBound();
@@ -221,15 +223,19 @@ void DurableQueue::WriterLoop() {
             stored_.pop_front();
             rewrite = true;
         }
+        if (options_.file.empty()) removedSeq_ = sentSeq_;
         changed_.notify_all();
         if (rewrite && !options_.file.empty()) {
             std::vector<QueuedEvent> events(stored_.begin(), stored_.end());
-            uint64_t nextSeq = nextSeq_, dropped = dropped_;
+            uint64_t nextSeq = nextSeq_, dropped = dropped_, removing = sentSeq_;
             lock.unlock();
             std::string rewriteFailure;
             bool ok = RewriteFile(events, nextSeq, dropped, rewriteFailure);
             lock.lock();
-            if (!ok) {
+            if (ok) {
+                removedSeq_ = std::max(removedSeq_, removing);
+                changed_.notify_all();
+            } else {
                 rewriteWanted_ = true;
                 if (warn_)
                     warn_("Event queue '" + options_.file.string() + "' could not be rewritten (" +
@@ -299,6 +305,12 @@ void DurableQueue::MarkSent(uint64_t seq) {
 void DurableQueue::Unsend(uint64_t afterSeq) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (handedOut_ > afterSeq) handedOut_ = afterSeq;
+}
+
+bool DurableQueue::WaitUntilSent(uint64_t seq) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return removedSeq_ >= seq || stopping_; });
+    return removedSeq_ >= seq;
 }
 
 void DurableQueue::WakeWaiters() {

@@ -74,6 +74,9 @@ public:
     void MarkSent(uint64_t seq);
     // Puts back events handed out by WaitForUnsent and not sent, so they are handed out again.
     void Unsend(uint64_t afterSeq);
+    // Blocks until the service has every event up to `seq` and the file no longer holds them
+    // (tests and quitting; never from a frame). False when the queue stops first.
+    bool WaitUntilSent(uint64_t seq);
     // Wakes WaitForUnsent so it can see its stop flag.
     void WakeWaiters();
 
@@ -106,11 +109,13 @@ private:
     uint64_t nextSeq_ = 1;
     uint64_t lastAppended_ = 0;
     uint64_t flushedSeq_ = 0;
-    uint64_t handedOut_ = 0;  // the newest seq given to the uploader
-    uint64_t sentSeq_ = 0;    // the newest seq the service has
+    uint64_t handedOut_ = 0;   // the newest seq given to the uploader
+    uint64_t sentSeq_ = 0;     // the newest seq the service has
+    uint64_t removedSeq_ = 0;  // the newest seq gone from the file (sent, rewritten)
     uint64_t dropped_ = 0;
     bool dropWarned_ = false;
-    bool writeFailed_ = false;
+    bool writeFailed_ = false;  // the last write failed (Flush clears it to wait for the next)
+    bool writeWarned_ = false;  // a failure was reported and no write has worked since
     bool rewriteWanted_ = false;
     bool stopping_ = false;
     std::deque<QueuedEvent> stored_;  // flushed, oldest first

@@ -1,0 +1,66 @@
+#include "sdk/common/queue_file.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sdk {
+namespace {
+
+std::vector<uint64_t> Seqs(const QueueFileContents& c) {
+    std::vector<uint64_t> seqs;
+    for (const auto& e : c.events) seqs.push_back(e.seq);
+    return seqs;
+}
+
+TEST(QueueFile, HeaderAndEventsReadBackAndTheNextSeqFollowsTheNewest) {
+    std::string bytes;
+    AppendQueueHeader(bytes, "abc", 3, 7);
+    bytes += "{\"seq\":3,\"name\":\"a\"}\n{\"seq\":9,\"name\":\"b\"}\n";
+    QueueFileContents c = ParseQueueFile(bytes);
+    EXPECT_TRUE(c.hasHeader);
+    EXPECT_EQ(c.install, "abc");
+    EXPECT_EQ(c.dropped, 7u);
+    EXPECT_EQ(Seqs(c), (std::vector<uint64_t>{3, 9}));
+    EXPECT_EQ(c.nextSeq, 10u);
+    EXPECT_EQ(c.events[1].line, "{\"seq\":9,\"name\":\"b\"}");
+    EXPECT_TRUE(c.problems.empty());
+    // A header naming a later seq than any event keeps it (events already sent are not reused).
+    std::string sent;
+    AppendQueueHeader(sent, "abc", 40, 0);
+    EXPECT_EQ(ParseQueueFile(sent).nextSeq, 40u);
+}
+
+TEST(QueueFile, DamagedLinesAreSkippedAndNamed) {
+    struct Case {
+        const char* bytes;
+        std::vector<uint64_t> seqs;
+        bool torn;
+        const char* problem;  // a fragment of the one problem; null: none
+    };
+    const Case cases[] = {
+        {"", {}, false, nullptr},
+        {"{\"seq\":1}\n{\"seq\":2,\"na", {1}, true, "line 2: cut short"},
+        {"{\"seq\":1}\nnot json\n{\"seq\":2}\n", {1, 2}, false, "line 2: not a JSON object"},
+        {"[1,2]\n", {}, false, "not a JSON object"},
+        {"{\"seq\":0}\n", {}, false, "no positive whole"},
+        {"{\"seq\":-4}\n", {}, false, "no positive whole"},
+        {"{\"seq\":\"5\"}\n", {}, false, "no positive whole"},
+        {"{\"name\":\"x\"}\n", {}, false, "no positive whole"},
+        {"{\"seq\":5}\n{\"seq\":5}\n", {5}, false, "is not after 5"},
+        {"\n\n{\"seq\":1}\n", {1}, false, nullptr},
+        {"{\"queue\":1}\n{\"queue\":1}\n", {}, false, "no positive whole"},  // a header only counts first
+    };
+    for (const Case& c : cases) {
+        QueueFileContents parsed = ParseQueueFile(c.bytes);
+        EXPECT_EQ(Seqs(parsed), c.seqs) << c.bytes;
+        EXPECT_EQ(parsed.tornTail, c.torn) << c.bytes;
+        if (!c.problem) {
+            EXPECT_TRUE(parsed.problems.empty()) << c.bytes;
+        } else {
+            ASSERT_EQ(parsed.problems.size(), 1u) << c.bytes;
+            EXPECT_NE(parsed.problems[0].find(c.problem), std::string::npos) << parsed.problems[0];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sdk

@@ -1,0 +1,60 @@
+#pragma once
+// A scratch folder per test, and the warnings a service's worker threads report.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sdk::testing {
+
+class ScratchTest : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vt-sdk-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string Read(const std::filesystem::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::filesystem::path& file, const std::string& bytes) const {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+};
+
+// Collects warnings from any thread.
+class Warnings {
+public:
+    std::function<void(const std::string&)> Sink() {
+        return [this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(text);
+        };
+    }
+    bool Contains(const std::string& fragment) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& line : lines_)
+            if (line.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace sdk::testing
