@@ -128,6 +128,18 @@ TEST_F(LayerTree, AWrongArrowIsFoundWithItsFileAndLine) {
     EXPECT_NE(findings[1].message.find("content/views/views.hpp"), std::string::npos) << findings[1].message;
 }
 
+TEST_F(LayerTree, AContentFileNamedLikeAGameFileIsFound) {
+    Write("game/view/play_view.hpp", "#pragma once\n");
+    Write("content/views/play_view_template.cpp", "#include \"game/view/play_view.hpp\"\n");
+    EXPECT_TRUE(CheckTree(root).empty());
+    Write("content/views/play_view.cpp", "#include \"game/view/play_view.hpp\"\n");
+    auto findings = CheckTree(root);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].file, "content/views/play_view.cpp");
+    EXPECT_NE(findings[0].message.find("shares its name with game/view/play_view.hpp"), std::string::npos)
+        << findings[0].message;
+}
+
 // The repository itself keeps every arrow pointing down (the build checks this too).
 TEST(LayerRules, TheRepositoryHasNoWrongArrow) {
     auto findings = CheckTree(VT_SOURCE_DIR);

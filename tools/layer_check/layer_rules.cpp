@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace Varnexa::Tools {
@@ -34,6 +35,41 @@ bool MayInclude(Layer from, Layer to) {
             return to != Layer::Backend && static_cast<int>(to) <= static_cast<int>(from);
         default:
             return true;
+    }
+}
+
+bool IsSource(const fs::path& file) {
+    std::string ext = file.extension().string();
+    return ext == ".cpp" || ext == ".hpp" || ext == ".h";
+}
+
+// Each source file under `root`/`folder` by its repository path.
+std::vector<std::string> SourcesUnder(const fs::path& root, const char* folder,
+                                      std::vector<Finding>& findings) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    if (!fs::is_directory(root / folder, error)) return paths;
+    for (auto it = fs::recursive_directory_iterator(root / folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file() && IsSource(it->path()))
+            paths.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    if (error) findings.push_back({folder, 0, "cannot be listed: " + error.message()});
+    return paths;
+}
+
+// Content files that share a name (the file name without its extension) with a game file.
+void SharedNames(const fs::path& root, std::vector<Finding>& findings) {
+    std::map<std::string, std::string> game;
+    for (const std::string& path : SourcesUnder(root, "game", findings))
+        game.emplace(fs::path(path).stem().string(), path);
+    for (const std::string& path : SourcesUnder(root, "content", findings)) {
+        auto same = game.find(fs::path(path).stem().string());
+        if (same == game.end()) continue;
+        findings.push_back({path, 0,
+                            "shares its name with " + same->second +
+                                "; a content file is named for what it builds (" + same->first +
+                                "_template.cpp)"});
     }
 }
 
@@ -126,16 +162,10 @@ std::string Violation(std::string_view from, std::string_view target, bool angle
 
 std::vector<Finding> CheckTree(const fs::path& root) {
     std::vector<Finding> findings;
+    std::error_code error;
     for (const char* folder : {"engine", "sdk", "game", "content", "app"}) {
-        fs::path top = root / folder;
-        std::error_code error;
-        if (!fs::is_directory(top, error)) continue;
-        for (auto it = fs::recursive_directory_iterator(top, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            const fs::path& file = it->path();
-            std::string ext = file.extension().string();
-            if (!it->is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".h")) continue;
-            std::string path = fs::relative(file, root).generic_string();
+        for (const std::string& path : SourcesUnder(root, folder, findings)) {
+            fs::path file = root / path;
             std::ifstream in(file, std::ios::binary);
             if (!in) {
                 findings.push_back({path, 0, "cannot be read"});
@@ -155,8 +185,8 @@ std::vector<Finding> CheckTree(const fs::path& root) {
                 if (!why.empty()) findings.push_back({path, include.line, why});
             }
         }
-        if (error) findings.push_back({folder, 0, "cannot be listed: " + error.message()});
     }
+    SharedNames(root, findings);
     return findings;
 }
 

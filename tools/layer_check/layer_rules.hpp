@@ -35,8 +35,10 @@ struct Finding {
     int line = 0;
     std::string message;
 };
-// Every forbidden include under the house's folders of the tree at `root`. A quoted include is
-// read from the repository root, or next to its file when it is found there.
+// Every forbidden include under the house's folders of the tree at `root`, and every content file
+// named like a game file (content/views/play_view.cpp beside game/view/play_view.hpp reads as one
+// class in two rooms). A quoted include is read from the repository root, or next to its file when
+// it is found there.
 std::vector<Finding> CheckTree(const std::filesystem::path& root);
 
 }  // namespace Varnexa::Tools

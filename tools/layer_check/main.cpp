@@ -1,5 +1,6 @@
 // volleytone-layers ROOT: fails (exit 1) when a file of the tree at ROOT includes a header the
-// house's layering forbids, naming each file, line and arrow; exit 2 on bad usage.
+// house's layering forbids, or a content file is named like a game file, naming each file, line and
+// rule; exit 2 on bad usage.
 #include <filesystem>
 #include <iostream>
 
@@ -11,9 +12,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto findings = Varnexa::Tools::CheckTree(argv[1]);
-    for (const auto& f : findings) std::cerr << f.file << ":" << f.line << ": " << f.message << "\n";
+    for (const auto& f : findings) {
+        std::cerr << f.file;
+        if (f.line > 0) std::cerr << ":" << f.line;
+        std::cerr << ": " << f.message << "\n";
+    }
     if (!findings.empty()) {
-        std::cerr << "volleytone-layers: " << findings.size() << " include(s) point the wrong way\n";
+        std::cerr << "volleytone-layers: " << findings.size() << " problem(s) with the layers\n";
         return 1;
     }
     return 0;
