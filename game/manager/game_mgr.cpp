@@ -1,5 +1,6 @@
 #include "game/manager/game_mgr.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -79,8 +80,9 @@ void GameMgr::SetResolution() {
     int width = engine::Screen::width();
     int height = engine::Screen::height();
     if (width > 1080) {
-        // 32-bit integer arithmetic, truncating, as the renderer expects.
-        int scaled = static_cast<int>(static_cast<int64_t>(height) * 1080 / width);
+        // 32-bit integer arithmetic, truncating, as the renderer expects; but never a side of no
+        // pixels, which a very wide, flat screen would otherwise truncate to.
+        int scaled = std::max(1, static_cast<int>(static_cast<int64_t>(height) * 1080 / width));
         engine::Screen::SetResolution(1080, scaled, true);
     }
 }

@@ -32,6 +32,23 @@ TEST_F(HeadlessRunner, WideScreenRendersAtCappedWidthAndSetsTheFrameRate) {
     }
 }
 
+TEST_F(HeadlessRunner, TheWidthCapNeverGivesASideBelowOnePixel) {
+    struct Case {
+        const char* screen;
+        int height;
+    };
+    for (Case c : {Case{"16384x1", 1}, Case{"4000x3", 1}, Case{"2160x3", 1}, Case{"2160x4", 2}}) {
+        SCOPED_TRACE(c.screen);
+        RunResult r =
+            RunApp(dir.path(), "frames 2\nquit\n", std::string("--screen ") + c.screen + " " + DataDir());
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        auto resolution = r.Events("resolution");
+        ASSERT_EQ(resolution.size(), 1u);
+        EXPECT_EQ(resolution[0]["width"], 1080);
+        EXPECT_EQ(resolution[0]["height"], c.height);
+    }
+}
+
 TEST_F(HeadlessRunner, StartUpLoadsTheWeaponTableAndSaysHowManyAreStillLocked) {
     RunResult r = RunApp(dir.path(), "wait 0.1\nquit\n", DataDir());
     ASSERT_EQ(r.exitCode, 0) << r.errors;
