@@ -150,6 +150,13 @@ int Run(const app::Options& options) {
         code = headless.Run(world, stopRequested);
     }
 
+    // The run played on without storing what the player did: one last try, then say so where it
+    // is seen last, and fail the run.
+    if (!store.Close()) {
+        std::cerr << "volleytone: the player's data could not be stored in '" << store.Folder().string()
+                  << "' (see the errors above); this run's settings, unlocks and counts are lost\n";
+        if (code == 0) code = 1;
+    }
     engine::LocalNotifications::Use(nullptr);
     sdk::AttributionSdk::Use(nullptr);
     sdk::AnalyticsSdk::Use(nullptr);

@@ -166,6 +166,12 @@ PrefsStore::~PrefsStore() {
     if (dirty_) Save();
 }
 
+bool PrefsStore::Close() {
+    bool saved = !dirty_ || Save();
+    dirty_ = false;
+    return saved;
+}
+
 PrefsStore::PrefsStore(PrefsStore&& other) noexcept
     : file_(std::move(other.file_)),
       values_(std::move(other.values_)),

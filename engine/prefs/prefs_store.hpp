@@ -76,6 +76,10 @@ public:
     bool Save();
     // True when the in-memory state holds changes the file does not (a save failed).
     bool Dirty() const { return dirty_; }
+    // The last chance, for the owner closing the store: saves unsaved changes once more (logging
+    // on failure) and returns true when the file on disk holds everything. What is still unsaved
+    // is then given up, so the destructor does not try (and log) again.
+    bool Close();
     // False for a memory-only store.
     bool Persistent() const { return file_.Persistent(); }
     // The store file, its backup and its folder (empty paths for a memory-only store).

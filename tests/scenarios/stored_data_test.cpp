@@ -2,6 +2,8 @@
 // day counted at every start, read back from the `prefs` trace events as an outside observer would.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/scenarios/app_run.hpp"
 
 namespace scenario {
@@ -56,6 +58,24 @@ TEST_F(StoredData, EachStartCountsItsLocalHourInTheOrderFirstRecorded) {
     auto third = Run("2026-12-24T09:30");
     ASSERT_FALSE(third.empty());
     EXPECT_EQ(TimePlay(third.back()), "14:2|9:1");
+}
+
+// A data folder that cannot be made: the game plays on, then says the data was lost and fails.
+TEST_F(StoredData, AnUnwritableDataFolderPlaysOnThenEndsNonZeroSayingTheDataWasNotStored) {
+    std::ofstream(dir.path() / "file") << "not a folder";
+    std::string dataDir = (dir.path() / "file" / "data").string();
+    RunResult r =
+        RunApp(dir.path(), "wait 8\ntap //Content/viper9\nwait 1\nquit\n", "--data-dir " + Quote(dataDir));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.exitCode, 2) << "not bad input: the run played";
+    EXPECT_FALSE(r.Events("quit").empty());
+    bool opened = false;
+    for (const auto& e : r.Events("view")) opened |= e["name"] == "PlayView" && e["phase"] == "shown";
+    EXPECT_TRUE(opened) << "the game did not play on";
+    // The last word on the error output says what was lost and where.
+    std::string last = r.errors.substr(r.errors.rfind('\n', r.errors.size() - 2) + 1);
+    EXPECT_NE(last.find("the player's data could not be stored in '" + dataDir + "'"), std::string::npos)
+        << r.errors;
 }
 
 }  // namespace

@@ -79,6 +79,29 @@ TEST(PrefsFailure, FailedWriteKeepsTheOldFileAndTheValueInMemory) {
     }
 }
 
+TEST(PrefsFailure, CloseSaysWhetherEverythingIsOnDiskAndThenGivesUpQuietly) {
+    for (bool heal : {true, false}) {
+        SCOPED_TRACE(heal ? "the disk works again" : "the disk still fails");
+        TempDir dir;
+        FaultyFileSystem files;
+        LogCapture capture;
+        {
+            PrefsStore store(dir.path(), &files);
+            files.Fail(Op::Create, EROFS);
+            EXPECT_FALSE(store.SetInt("a", 1));
+            if (heal) files.Heal();
+            size_t errors = capture.Count(LogLevel::Error);
+            EXPECT_EQ(store.Close(), heal);
+            EXPECT_FALSE(store.Dirty());
+            EXPECT_EQ(capture.Count(LogLevel::Error), errors + (heal ? 0 : 1));
+            EXPECT_TRUE(store.Close());  // nothing left to save
+            files.Heal();
+        }  // a closed store does not save what it gave up as it is destroyed
+        EXPECT_EQ(capture.Count(LogLevel::Error), heal ? 1u : 2u);
+        EXPECT_EQ(PrefsStore(dir.path()).HasKey("a"), heal);
+    }
+}
+
 TEST(PrefsFailure, ReadOnlyFolderKeepsTheOldFileUntilWritableAgain) {
     TempDir dir;
     // A privileged user writes through a read-only folder; for that user the file system refuses
