@@ -2,11 +2,8 @@
 // warm (global operator new is counted), and the engine frame time against the 60 Hz budget.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <ostream>
 #include <streambuf>
 

@@ -87,6 +87,9 @@ Graveyard& Graves() {
 
 World::World() : previous_(currentWorld) {
     currentWorld = this;
+    // Room for every routine a busy screen runs at once, so starting one never grows the list.
+    routines_.reserve(256);
+    executingRoutines_.reserve(16);
     Trace::SetClock(0, 0, 0);
 }
 
@@ -165,16 +168,18 @@ void World::DontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (GameObject* root : roots_) {
-        if (root->destroyQueued_) continue;
-        std::vector<const GameObject*> stack{root};
-        while (!stack.empty()) {
-            const GameObject* o = stack.back();
-            stack.pop_back();
-            if (!o->activeInHierarchy_ || o->destroyQueued_) continue;
-            if (o->tag_ == tag) return const_cast<GameObject*>(o);
-            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    // Depth first, parents before children; recursion keeps it allocation-free (the main camera is
+    // looked up this way every frame).
+    auto find = [&](auto& self, GameObject* o) -> GameObject* {
+        if (!o->activeInHierarchy_ || o->destroyQueued_) return nullptr;
+        if (o->tag_ == tag) return o;
+        for (GameObject* child : o->children_) {
+            if (GameObject* found = self(self, child)) return found;
         }
+        return nullptr;
+    };
+    for (GameObject* root : roots_) {
+        if (GameObject* found = find(find, root)) return found;
     }
     return nullptr;
 }
@@ -753,9 +758,11 @@ void World::Step(double realSeconds) {
     RunFixedSteps();
 
     if (!pendingStart_.empty()) {
-        std::vector<Component*> starting;
-        starting.swap(pendingStart_);
-        for (Component* c : starting) {
+        // Swapped, not moved: both lists keep their capacity, so a component waiting to be enabled
+        // costs no allocation per frame. Start may add components to pendingStart_ meanwhile.
+        starting_.clear();
+        starting_.swap(pendingStart_);
+        for (Component* c : starting_) {
             if (c->destroyQueued_) continue;
             if (!c->enableApplied_) {
                 pendingStart_.push_back(c);  // starts once it is enabled again

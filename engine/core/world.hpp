@@ -69,6 +69,14 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     // Active root objects of the loaded scenes in creation order.
     std::vector<GameObject*> RootObjects() const;
+    // Calls `visit(GameObject&)` on each of RootObjects() without building the list (for code
+    // run every frame). `visit` must not create or destroy root objects.
+    template <typename F>
+    void ForEachRootObject(F&& visit) const {
+        for (GameObject* root : roots_) {
+            if (!root->destroyQueued_) visit(*root);
+        }
+    }
 
     // --- scenes ---
     using SceneBuilder = std::function<void(World&)>;
@@ -212,7 +220,7 @@ private:
 
     // Deques: a system may add another while the list is being walked.
     std::deque<std::function<void()>> systems_[4];
-    std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingStart_, starting_;  // starting_: the batch being started
     std::vector<uint32_t> executingRoutines_;
     bool iteratingRoutines_ = false;
     bool focused_ = true;

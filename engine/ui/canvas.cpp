@@ -64,8 +64,14 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
         Canvas* c = ref.Get();
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // A stable insertion sort: there are a handful of canvases, and std::stable_sort would take a
+    // scratch buffer from the heap each time (this runs every frame, and per touch).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 float CanvasScaler::ScaleFactor() const {

@@ -306,23 +306,28 @@ void PlayView::OnFireFunc(ObserverParam*) {
     if (_numberBulletActive == -1) return;
     NumberBulletActive(_numberBulletActive - 1);
     if (_numberBulletActive != -1) return;
-    GameMgr* game = GameMgr::Instance();
-    if (!game) return;
-    engine::Ref<PlayView> self(this);
-    game->OnDeLayActionWithCoroutine(1.0f, [self, showing = _showing] {
-        // After the screen was left (or shows another weapon) the strip belongs to a fresh magazine.
-        PlayView* view = self.Get();
-        if (view && view->_showing == showing) view->NumberBulletActive(view->_numberBulletFullArmor - 1);
-    });
+    if (!GameMgr::Instance()) return;
+    // After the screen was left (or shows another weapon) the strip belongs to a fresh magazine.
+    _stripRefill.Start(
+        1.0f,
+        [this, showing = _showing] {
+            if (_showing == showing) NumberBulletActive(_numberBulletFullArmor - 1);
+        },
+        "bullet strip refill");
+}
+
+void PlayView::OnDestroy() {
+    _stripRefill.CancelAll();
 }
 
 void PlayView::OnFlashFunc(ObserverParam*) {
     if (engine::Image* overlay = _flashImg.Get()) {
         engine::Tweens::Kill(*overlay);
         float d = std::clamp((1.0f - overlay->color.a) * 0.05f, 0.001f, 0.05f);
-        engine::Ref<engine::Image> image(overlay);
-        engine::UITweens::DOFade(*overlay, 0.8f, d).OnComplete([image] {
-            if (engine::Image* img = image.Get()) engine::UITweens::DOFade(*img, 0, 0.05f);
+        // A tween's completion runs only while its target lives, so the plain pointer is safe, and
+        // small enough that the callback needs no heap (this runs on every shot).
+        engine::UITweens::DOFade(*overlay, 0.8f, d).OnComplete([overlay] {
+            engine::UITweens::DOFade(*overlay, 0, 0.05f);
         });
     }
     // A strobe still waiting is dropped with its "off": the new one turns the light off later.

@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/design_pattern/observer.hpp"
+#include "game/gameplay/pending_actions.hpp"
 #include "game/gameplay/weapon.hpp"
 #include "game/gameplay/weapon_topics.hpp"
 #include "game/view/base/base_view.hpp"
@@ -121,6 +122,8 @@ protected:
     void OnApplicationFocus(bool focus) override;
     // Frames the weapon in the play area again whenever the weapon, the screen or the area changed.
     void LateUpdate() override;
+    // Drops the pending strip refill, which holds the view by pointer.
+    void OnDestroy() override;
 
 private:
     void OnBack();
@@ -151,6 +154,7 @@ private:
         bool operator==(const Framing&) const = default;
     };
     Framing _framed;
+    PendingActions _stripRefill;
 };
 
 }  // namespace Varnexa

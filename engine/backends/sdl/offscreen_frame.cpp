@@ -10,7 +10,7 @@
 
 namespace engine {
 
-OffscreenFrame::OffscreenFrame(int width, int height) : width_(width), height_(height) {
+OffscreenFrame::OffscreenFrame(int width, int height, Pictures pictures) : width_(width), height_(height) {
     if (width <= 0 || height <= 0) {
         throw std::runtime_error("an offscreen frame of " + std::to_string(width) + "x" +
                                  std::to_string(height) + " pixels has no area");
@@ -26,7 +26,7 @@ OffscreenFrame::OffscreenFrame(int width, int height) : width_(width), height_(h
         SDL_FreeSurface(surface_);
         throw std::runtime_error("cannot make a software renderer: " + problem);
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_, false);
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, pictures == Pictures::AsInTheWindow);
 }
 
 OffscreenFrame::~OffscreenFrame() {

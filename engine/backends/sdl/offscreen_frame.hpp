@@ -24,8 +24,12 @@ struct Pixel {
 
 class OffscreenFrame {
 public:
+    // How pictures are rasterised (see PictureCache): every size at once, as a one-off drawing
+    // wants, or scheduled as in a window drawn every frame.
+    enum class Pictures { Exact, AsInTheWindow };
+
     // A frame of `width` × `height` pixels; throws std::runtime_error naming what SDL refused.
-    OffscreenFrame(int width, int height);
+    OffscreenFrame(int width, int height, Pictures pictures = Pictures::Exact);
     ~OffscreenFrame();
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;

@@ -89,7 +89,7 @@ void PictureCache::Fail(Source& source, std::string_view path, const std::string
 }
 
 PictureCache::Source& PictureCache::Find(std::string_view path) {
-    auto it = sources_.find(std::string(path));
+    auto it = sources_.find(path);
     if (it != sources_.end()) return it->second;
     Source& source = sources_[std::string(path)];
     source.svg = EndsWithSvg(path);

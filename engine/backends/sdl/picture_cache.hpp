@@ -67,7 +67,12 @@ private:
     bool steady_;
     int64_t frame_ = 0;
     int64_t rasterCount_ = 0;
-    std::unordered_map<std::string, Source> sources_;
+    // Looked up by string_view without making a key string: every draw finds its picture here.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    std::unordered_map<std::string, Source, PathHash, std::equal_to<>> sources_;
 };
 
 }  // namespace engine

@@ -80,11 +80,10 @@ void SdlRenderer::Draw(World& world) {
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    DrawSprites(world);
+    DrawSprites(world, camera);
 
-    std::vector<Canvas*> canvases;
-    Canvas::RootCanvases(canvases);
-    for (Canvas* canvas : canvases) DrawCanvasTree(canvas->gameObject(), {});
+    Canvas::RootCanvases(canvases_);
+    for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
     SDL_RenderSetClipRect(renderer_, nullptr);
 
     pictures_.EndFrame();
@@ -92,8 +91,7 @@ void SdlRenderer::Draw(World& world) {
     stats_.rasters = pictures_.rasterCount();
 }
 
-void SdlRenderer::DrawSprites(World& world) {
-    Camera* camera = Camera::main();
+void SdlRenderer::DrawSprites(World& world, Camera* camera) {
     if (!camera || camera->orthographicSize <= 0) return;
     spriteItems_.clear();
     size_t sequence = 0;
@@ -113,7 +111,7 @@ void SdlRenderer::DrawSprites(World& world) {
         }
         for (const GameObject* child : object.children()) self(self, *child);
     };
-    for (const GameObject* root : world.RootObjects()) collect(collect, *root);
+    world.ForEachRootObject([&](const GameObject& root) { collect(collect, root); });
     std::sort(spriteItems_.begin(), spriteItems_.end(), [](const SpriteItem& a, const SpriteItem& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class Camera;
+class Canvas;
 class Graphic;
 class Image;
 class RawImage;
@@ -50,7 +52,7 @@ private:
         SDL_Rect rect{};
     };
 
-    void DrawSprites(World& world);
+    void DrawSprites(World& world, Camera* camera);
     void DrawCanvasTree(const GameObject& object, Clip clip);
     void DrawGraphic(const Graphic& graphic, const Clip& clip);
     void FillRect(const SDL_FRect& rect, const Color& color, float alpha);
@@ -74,6 +76,7 @@ private:
         const Component* component;
     };
     std::vector<SpriteItem> spriteItems_;
+    std::vector<Canvas*> canvases_;
 };
 
 }  // namespace engine

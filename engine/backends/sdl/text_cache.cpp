@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/assets/asset_store.hpp"
@@ -78,15 +79,20 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
     if (!ttfReady_ || text.empty() || pixelSize <= 0) return {};
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
-    std::string key = std::string(font) + '\x1f' + std::to_string(pixelSize) + '\x1f' +
-                      std::to_string(wrapWidth) + '\x1f' + std::to_string(static_cast<int>(align)) + '\x1f' +
-                      std::string(text);
-    auto it = texts_.find(key);
+    key_.clear();
+    key_.append(font).append(1, '\x1f');
+    for (int number : {pixelSize, wrapWidth, static_cast<int>(align)}) {
+        char digits[16];
+        int n = std::snprintf(digits, sizeof digits, "%d\x1f", number);
+        key_.append(digits, static_cast<size_t>(n));
+    }
+    key_.append(text);
+    auto it = texts_.find(key_);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
         return it->second.rendered;
     }
-    Entry& entry = texts_[key];
+    Entry& entry = texts_[key_];
     entry.lastUsed = frame_;
     TTF_Font* face = Font(font, pixelSize);
     if (!face) return {};

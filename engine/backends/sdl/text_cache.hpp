@@ -54,6 +54,7 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // (file, pixel size); null: failed
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file
     std::unordered_map<std::string, Entry> texts_;
+    std::string key_;  // the key being looked up, reused so that a cached text costs no allocation
 };
 
 }  // namespace engine

@@ -1,0 +1,137 @@
+#pragma once
+// The whole app as a player drives it, for benchmarks: the real scenes and templates on a phone
+// screen, every frame stepped at 60 Hz and drawn by the window's drawing code (SDL's software
+// renderer, pictures scheduled as in the window), the trace built into a sink that counts shots.
+// A hook runs around each frame's step and draw, for what a benchmark measures there.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+
+#include "content/content.hpp"
+#include "engine/assets/asset_store.hpp"
+#include "engine/backends/headless/script.hpp"
+#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/core/templates.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/prefs/prefs_store.hpp"
+#include "engine/trace/trace.hpp"
+
+namespace bench {
+
+// Takes the trace and counts its shots ("OnFire" topics) without keeping or allocating anything.
+class ShotCountingSink : public std::streambuf {
+public:
+    long shots = 0;
+
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        static constexpr char kShot[] = "\"name\":\"OnFire\"";
+        const char* end = s + n;
+        for (const char* at = s; (at = std::search(at, end, kShot, kShot + sizeof kShot - 1)) != end; ++at) {
+            ++shots;
+        }
+        return n;
+    }
+};
+
+class PlayedApp {
+public:
+    static constexpr double kFrameSeconds = 1.0 / 60;
+
+    PlayedApp(int width, int height)
+        : trace_(&sink_), frame_(width, height, engine::OffscreenFrame::Pictures::AsInTheWindow) {
+        engine::Log::SetPrintLevel(engine::LogLevel::Error);
+        engine::Prefs::Use(&prefs_);
+        engine::AssetStore::SetRoot(VT_ASSET_ROOT);
+        engine::Input::Reset();
+        engine::Random::InitState(3);
+        engine::Screen::SetDevice(width, height,
+                                  {0, 0, static_cast<float>(width), static_cast<float>(height)});
+        engine::Trace::SetOutput(&trace_);
+        content::RegisterTemplates();
+        content::RegisterScenes(world_);
+        world_.LoadScene(content::kFirstScene);
+    }
+    ~PlayedApp() {
+        engine::Trace::SetOutput(nullptr);
+        engine::Input::Reset();
+        engine::Prefs::Use(nullptr);
+    }
+    PlayedApp(const PlayedApp&) = delete;
+    PlayedApp& operator=(const PlayedApp&) = delete;
+
+    // What runs around every frame: gets the frame to run (input, step, draw) and must call it once.
+    std::function<void(const std::function<void()>&)> frameHook;
+
+    long shots() const { return sink_.shots; }
+    engine::World& world() { return world_; }
+    engine::OffscreenFrame& frame() { return frame_; }
+
+    // One frame: the input set up by `input` (after the last frame's edges are cleared), the
+    // step and the drawing.
+    void Frame(const std::function<void()>& input = {}) {
+        auto run = [&] {
+            engine::Input::BeginFrame();
+            if (input) input();
+            world_.Step(kFrameSeconds);
+            frame_.Draw(world_);
+        };
+        if (frameHook) {
+            frameHook(run);
+        } else {
+            run();
+        }
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Wait(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+
+    // The screen point of the first active object whose script path ends so (`//...`).
+    engine::Vector2 PointOf(const std::string& path) {
+        engine::GameObject* target = engine::FindByScriptPath(world_, path);
+        if (target) {
+            for (const auto& c : target->components()) {
+                float x = 0, y = 0;
+                if (c->TryGetScreenPoint(x, y)) return {x, y};
+            }
+        }
+        throw std::runtime_error("nothing to tap at " + path);
+    }
+    // A finger down on one frame and up on the next.
+    void Tap(engine::Vector2 at) {
+        Frame([at] { engine::Input::PointerDown(at); });
+        Frame([at] { engine::Input::PointerUp(at); });
+    }
+    void Tap(const std::string& path) { Tap(PointOf(path)); }
+    void Press(engine::Vector2 at) {
+        Frame([at] { engine::Input::PointerDown(at); });
+    }
+    void Release(engine::Vector2 at) {
+        Frame([at] { engine::Input::PointerUp(at); });
+    }
+    // One frame of a 3 g jolt, then the phone lying still again.
+    void Shake() {
+        Frame([] { engine::Input::SetAcceleration({3, 0, -1}); });
+        Frame([] { engine::Input::SetAcceleration({0, 0, -1}); });
+    }
+
+private:
+    ShotCountingSink sink_;
+    std::ostream trace_;
+    engine::PrefsStore prefs_ = engine::PrefsStore::MemoryOnly();
+    engine::World world_;
+    engine::OffscreenFrame frame_;
+};
+
+}  // namespace bench
