@@ -131,10 +131,9 @@ void BM_PlayedAppAllocations(benchmark::State& state) {
             const char* open;
             const char* close;
         };
-        Opened opened[] = {{"dialog_infor", "//PlayView(Clone)/BtnInfor",
-                            "//DialogInfor(Clone)/BaseDialogAnimation/BtnExit"},
-                           {"panel_background", "//PlayView(Clone)/BtnBG", "//PlayView(Clone)/BtnBG"},
-                           {"panel_light", "//PlayView(Clone)/BtnFlash", "//PlayView(Clone)/BtnFlash"}};
+        Opened opened[] = {{"dialog_infor", "//BtnInfor", "//DialogInfor(Clone)/BaseDialogAnimation/BtnExit"},
+                           {"panel_background", "//BtnBG", "//BtnBG"},
+                           {"panel_light", "//BtnFlash", "//BtnFlash"}};
         for (const Opened& o : opened) {
             openAndClose(o.open, o.close);  // the first opening builds what later ones reuse
             Tally cycles;
