@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/notification_listing.hpp"
+#include "app/ad_commands.hpp"
 #include "app/options.hpp"
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
@@ -20,10 +21,12 @@
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/local_notifications.hpp"
+#include "engine/device/connectivity.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/trace/trace.hpp"
 #include "sdk/analytics/analytics_sdk.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 
 namespace {
 
@@ -66,6 +69,7 @@ int Run(const app::Options& options) {
     }
 
     engine::RegisterScreenshotCommand();
+    app::RegisterAdCommands();
     // Read the whole script before anything runs, so a bad line stops the run at once.
     std::optional<engine::Script> script;
     if (options.script) {
@@ -100,6 +104,10 @@ int Run(const app::Options& options) {
     if (!std::filesystem::is_directory(engine::AssetStore::Root())) {
         engine::Log::Error("The asset root '" + engine::AssetStore::Root().string() + "' is not a folder");
     }
+
+    // The simulated ad networks answer from the fill model (or as --ads-fill says), seeded like the game.
+    sdk::ads::AdSandbox::Configure(options.seed, app::FillModeOf(options.adsFill));
+    engine::Connectivity::SetOnline(!options.offline);
 
     engine::PrefsStore store(options.dataDir);
     engine::Prefs::Use(&store);

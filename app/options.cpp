@@ -124,6 +124,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.attributionUrl = ParseAddress(value(), a, {"http://", "https://"});
         } else if (a == "--remote-config") {
             o.remoteConfigUrl = ParseAddress(value(), a, {"http://", "https://", "file://"});
+        } else if (a == "--ads-fill") {
+            o.adsFill = value();
+            if (o.adsFill != "none" && o.adsFill != "all" && o.adsFill != "default")
+                throw OptionError("--ads-fill: '" + o.adsFill + "' is not none, all or default");
+        } else if (a == "--offline") {
+            o.offline = true;
         } else {
             throw OptionError("unknown option '" + a + "' (see --help)");
         }
@@ -147,6 +153,9 @@ std::string Usage() {
            "  --analytics-url URL      send analytics events to this collector (http, https)\n"
            "  --attribution-url URL    send attribution records to this collector (http, https)\n"
            "  --remote-config URL      fetch remote config from here (http, https, file)\n"
+           "  --ads-fill none|all|default   how the simulated ad networks fill loads (default: the\n"
+           "                           fill model in Config/AdFill)\n"
+           "  --offline                the device starts without an internet connection\n"
            "  --help                   this text\n"
            "\n"
            "In the window (whose pixel size is the screen):\n"

@@ -26,6 +26,8 @@ struct Options {
     std::string analyticsUrl;     // the analytics collector (http or https); empty: events stay queued
     std::string attributionUrl;   // the attribution collector (http or https)
     std::string remoteConfigUrl;  // where remote config is fetched from (http, https or file)
+    std::string adsFill = "default";  // --ads-fill: "none", "all" or "default" (the fill model)
+    bool offline = false;             // --offline: the device starts without a connection
 };
 
 class OptionError : public std::runtime_error {

@@ -1,6 +1,7 @@
 // "1.Main": the scene the weapons play in. The screens themselves live on the first scene's
 // canvas, which survives the load; here are the camera, the weapons' anchor with its camera kick,
 // and the pool the shots draw their effects from.
+#include "content/ads/ads_content.hpp"
 #include "content/scenes/scenes.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -49,6 +50,8 @@ void BuildMainScene(engine::World& world) {
 
     // Pooled effects live in this scene and go with it.
     world.CreateObject("PoolingObject").AddComponent<Varnexa::Base::DesignPattern::PoolingObject>();
+
+    BuildConsent(world);
 }
 
 }  // namespace content

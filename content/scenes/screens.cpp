@@ -2,6 +2,7 @@
 // are placed on, the loading screen over it, the event system and the managers. All of it
 // survives scene loads: views and dialogs are kept for the run, and the loading screen is still up
 // while "1.Main" replaces the first scene.
+#include "content/ads/ads_content.hpp"
 #include "content/scenes/scenes.hpp"
 #include "content/ui_builder.hpp"
 #include "engine/core/layer_mask.hpp"
@@ -73,6 +74,8 @@ void BuildScreens(engine::World& world) {
     loadingMgr.loadingTxt = engine::Ref<engine::CanvasGroup>(&loadingGroup);
     managers.AddComponent<Varnexa::AdMgr>();
     world.DontDestroyOnLoad(managers);
+
+    BuildAds(world);
 }
 
 }  // namespace content

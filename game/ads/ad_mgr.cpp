@@ -1,31 +1,137 @@
 #include "game/ads/ad_mgr.hpp"
 
+#include "engine/assets/asset_store.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "game/ads/ad_config.hpp"
+#include "game/ads/applovin_ads.hpp"
+#include "game/analytics/analytics_mgr.hpp"
+#include "game/manager/game_setting_mgr.hpp"
+
 namespace Varnexa {
 
-void AdMgr::OnInit(Action) {}
-
-void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
-    // No adapter: no interstitial can be shown, and the stamp does not move.
-    if (onShowAdCompleted) onShowAdCompleted();
+void AdMgr::OnInit(Action) {
+    // Every record goes on to the analytics dispatcher.
+    RevenueAction before = std::move(_onRevenuePaid);
+    _onRevenuePaid = [before](const AdInforParam& adInfo) {
+        if (before) before(adInfo);
+        if (AnalyticsMgr* analytics = AnalyticsMgr::Instance()) analytics->OnAdRevenue(adInfo);
+    };
+    // A missing or unreadable config is a packaging fault: LoadData names it, and the app goes on
+    // with no adapter (no ad ever ready) rather than stopping its start-up here.
+    std::unique_ptr<AdConfig> config = engine::AssetStore::LoadData<AdConfig>("AdConfig");
+    if (!config) {
+        engine::Log::Error("AdMgr.OnInit: no \"AdConfig\" asset; ads are off for this run");
+        return;
+    }
+    _timeDelayAds(config->AdTimeDelay);
+    _ad = std::make_unique<ApplovinAds>();
+    bool removeAds = GameSettingMgr::IsRemoveAd();
+    engine::Ref<AdMgr> self(this);
+    auto relay = [self](auto method) {
+        return [self, method] {
+            if (AdMgr* ads = self.Get()) (ads->*method)();
+        };
+    };
+    RevenueAction revenue = [self](const AdInforParam& adInfo) {
+        if (AdMgr* ads = self.Get(); ads && ads->_onRevenuePaid) ads->_onRevenuePaid(adInfo);
+    };
+    _ad->OnInit(removeAds, relay(&AdMgr::OnAppOpen), relay(&AdMgr::OnInter), relay(&AdMgr::OnRewardSuccess),
+                relay(&AdMgr::OnRewardFail), revenue, nullptr);
 }
 
-void AdMgr::OnRewardView(Action, Action onRewardFail) {
-    // No adapter: nothing is ever ready, and a failure does not move the stamp.
-    if (onRewardFail) onRewardFail();
+void AdMgr::RunPending(const Action& pending) {
+    // A copy runs: the callback may make a new request of its kind, which replaces the slot.
+    Action call = pending;
+    if (call) call();
+}
+
+Action AdMgr::Stamped(Action callback) {
+    engine::Ref<AdMgr> self(this);
+    return [self, callback = std::move(callback)] {
+        // The caller's callback first: code in it still sees the previous stamp.
+        if (callback) callback();
+        if (AdMgr* ads = self.Get()) ads->_timeShowAd = static_cast<float>(engine::Time::time());
+    };
+}
+
+void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
+    bool show = !GameSettingMgr::IsRemoveAd() && _ad && GameSettingMgr::_IsShowAds &&
+                (_timeShowAd < 0 || static_cast<float>(engine::Time::time()) >
+                                        _timeShowAd + static_cast<float>(_timeDelayAds())) &&
+                _ad->IsInterReady();
+    if (!show) {
+        if (onShowAdCompleted) onShowAdCompleted();
+        return;
+    }
+    _onInter = Stamped(std::move(onShowAdCompleted));
+    _ad->OnShowInter();
+}
+
+void AdMgr::OnRewardView(Action onRewardSuccess, Action onRewardFail) {
+    if (!IsRewardReady()) {
+        if (onRewardFail) onRewardFail();
+        return;
+    }
+    _onRewardSuccess = Stamped(std::move(onRewardSuccess));
+    _onRewardFail = std::move(onRewardFail);
+    _ad->OnShowReward();
 }
 
 bool AdMgr::IsRewardReady() const {
-    return false;
+    return _ad && _ad->IsRewardReady();
 }
 
 void AdMgr::ShowAdIfReady(Action onHiddentAppOpenAds) {
-    if (onHiddentAppOpenAds) onHiddentAppOpenAds();
+    if (!_ad || !_ad->IsAppOpenAdsReady()) {
+        if (onHiddentAppOpenAds) onHiddentAppOpenAds();
+        return;
+    }
+    _onOpenAd = Stamped(std::move(onHiddentAppOpenAds));
+    _ad->OnShowAppOpenAds();
 }
 
 bool AdMgr::IsAppOpenAdsReady() const {
-    return false;
+    return _ad && !GameSettingMgr::IsRemoveAd() && _ad->IsAppOpenAdsReady();
 }
 
-void AdMgr::OnBannerView(bool) {}
+void AdMgr::OnBannerView(bool value) {
+    if (!_ad || GameSettingMgr::IsRemoveAd()) return;
+    if (value) {
+        _ad->OnShowBanner();
+    } else {
+        _ad->OnHideBanner();
+    }
+}
+
+void AdMgr::OnAppOpen() {
+    RunPending(_onOpenAd);
+}
+
+void AdMgr::OnInter() {
+    RunPending(_onInter);
+}
+
+void AdMgr::OnRewardSuccess() {
+    RunPending(_onRewardSuccess);
+}
+
+void AdMgr::OnRewardFail() {
+    RunPending(_onRewardFail);
+}
+
+void AdMgr::CallDeLayAction(float time, Action callback) {
+    StartCoroutine(DelayAction(time, std::move(callback)));
+}
+
+engine::Routine AdMgr::DelayAction(float time, Action callback) {
+    co_await engine::WaitForSeconds(time);
+    if (callback) callback();
+}
+
+bool AdMgr::IsCanShowAds() const {
+    if (_timeShowAd < 0) return true;
+    return static_cast<float>(engine::Time::time()) > _timeShowAd + static_cast<float>(_timeDelayAds() / 3);
+}
 
 }  // namespace Varnexa

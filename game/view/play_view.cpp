@@ -12,6 +12,7 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui_tweens.hpp"
 #include "game/ads/ad_mgr.hpp"
+#include "game/ads/admob_ads.hpp"
 #include "game/database/data_path.hpp"
 #include "game/database/data_trigger.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
@@ -165,7 +166,9 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
     if (_toggleShake) _toggleShake->SetIsOn(false);
 }
 
-void PlayView::On_Show(const std::any&) {}
+void PlayView::On_Show(const std::any&) {
+    if (AdmobAds* admob = AdmobAds::Instance()) admob->OnInit();
+}
 
 void PlayView::On_Hide() {
     ++_showing;

@@ -50,13 +50,16 @@ inline std::string Quote(const std::string& s) {
 }
 
 // Runs the app with `script` and extra options, in `dir` (script, trace and errors live there).
+// The simulated ad networks fill nothing unless `options` pass their own --ads-fill, so flows that
+// are not about ads are not interrupted by one.
 inline RunResult RunApp(const std::filesystem::path& dir, const std::string& script,
                         const std::string& options = "", const std::string& scriptName = "script.txt") {
+    std::string adsFill = options.find("--ads-fill") == std::string::npos ? " --ads-fill none" : "";
     std::filesystem::path scriptFile = dir / scriptName, traceFile = dir / "trace.jsonl",
                           errFile = dir / "errors.txt";
     std::ofstream(scriptFile) << script;
     std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote(scriptFile.string()) +
-                          " --trace " + Quote(traceFile.string()) + " " + options + " 2>" +
+                          " --trace " + Quote(traceFile.string()) + adsFill + " " + options + " 2>" +
                           Quote(errFile.string()) + " >/dev/null";
     int status = std::system(command.c_str());
     RunResult result;

@@ -1,0 +1,53 @@
+#pragma once
+// The second ad network, driven directly (not through the ad manager): the rewarded interstitial
+// the gift dialog shows, and, when the stored banner type is not "max" and no banner exists yet,
+// the app's banner: a collapsible adaptive banner at the bottom, re-created every 20 seconds
+// while the device is online. Paid impressions go straight to the analytics dispatcher. The play
+// view starts it each time it is shown; only the first start does any work.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/routine.hpp"
+#include "game/ads/ad_infor_param.hpp"
+#include "game/design_pattern/singleton.hpp"
+#include "game/utilities/actions.hpp"
+#include "sdk/ads/mobile_ads.hpp"
+
+namespace Varnexa {
+
+class AdmobAds : public Base::DesignPattern::SingletonBehaviour<AdmobAds> {
+public:
+    static constexpr const char* _adUnitId = "test-admob-reward-inter";
+    std::shared_ptr<sdk::ads::RewardedInterstitialAd> _rewardedInterstitialAd;
+    // Absent: not started (or failed); false: initialising; true: initialised.
+    static inline std::optional<bool> _isInitialized;
+    std::unique_ptr<sdk::ads::BannerView> _bannerAd;
+    static constexpr const char* _bannerAdId = "test-admob-banner";
+    static constexpr const char* _nativeAdId = "test-admob-native";
+
+    // Configures the SDK and starts its initialisation once.
+    void OnInit();
+    void InitializeAdNetworkSdk();
+    void LoadAd();
+    // Shows the loaded rewarded interstitial; `onComplete` runs once the reward is earned, never
+    // when no ad is ready (that is logged as an error).
+    void ShowAd(Action onComplete);
+    bool IsReadyShow() const;
+    void LogResponseInfo() const;
+    void RegisterEventHandlers(const std::shared_ptr<sdk::ads::RewardedInterstitialAd>& ad);
+    void LoadBannerAd();
+    // Waits 5 s, then every 20 s re-creates the banner while the device is online.
+    engine::Routine OnReloadBanner();
+    void ListenToAdEvents();
+
+protected:
+    // The SDK's state belongs to the run this component lives for.
+    void OnDestroy() override;
+
+public:
+    // A revenue record of this network: micro-units / 1 000 000, in 32-bit float as paid.
+    static AdInforParam Record(const char* format, const char* unit, const sdk::ads::AdValue& value);
+};
+
+}  // namespace Varnexa
