@@ -8,8 +8,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/notification_listing.hpp"
 #include "app/ad_commands.hpp"
+#include "app/notification_listing.hpp"
 #include "app/options.hpp"
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
@@ -20,13 +20,13 @@
 #include "engine/core/random.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
-#include "engine/device/local_notifications.hpp"
 #include "engine/device/connectivity.hpp"
+#include "engine/device/local_notifications.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/trace/trace.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 #include "sdk/analytics/analytics_sdk.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
-#include "sdk/ads/ad_sandbox.hpp"
 
 namespace {
 

@@ -22,10 +22,10 @@ struct Options {
     int windowWidth = 540, windowHeight = 1170;
     uint64_t seed = 0;
     std::optional<engine::LocalDateTime> localTime;
-    bool notifications = false;   // print the stored notification schedule and exit
-    std::string analyticsUrl;     // the analytics collector (http or https); empty: events stay queued
-    std::string attributionUrl;   // the attribution collector (http or https)
-    std::string remoteConfigUrl;  // where remote config is fetched from (http, https or file)
+    bool notifications = false;       // print the stored notification schedule and exit
+    std::string analyticsUrl;         // the analytics collector (http or https); empty: events stay queued
+    std::string attributionUrl;       // the attribution collector (http or https)
+    std::string remoteConfigUrl;      // where remote config is fetched from (http, https or file)
     std::string adsFill = "default";  // --ads-fill: "none", "all" or "default" (the fill model)
     bool offline = false;             // --offline: the device starts without a connection
 };

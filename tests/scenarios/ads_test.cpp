@@ -3,6 +3,7 @@
 // up, and the script commands that play the ad networks.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/scenarios/app_run.hpp"
@@ -158,6 +159,21 @@ TEST_F(Ads, BadAdCommandsStopTheRunWithExitCodeTwoNamingTheLine) {
     RunResult closing = RunApp(dir.path(), "wait 0.1\nads close\n", Options());
     EXPECT_EQ(closing.exitCode, 2);
     EXPECT_NE(closing.errors.find("no ad is on screen"), std::string::npos) << closing.errors;
+}
+
+TEST_F(Ads, TheBuiltInDemoPlaysThroughItsAppOpenAdWithTheDefaultFill) {
+    // The demo as ./run plays it (seed 0, the fill model), its screenshots left out.
+    std::ifstream file(VT_SOURCE_DIR "/app/demo.script");
+    std::string script;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("screenshot", 0) != 0) script += line + "\n";
+    }
+    ASSERT_FALSE(script.empty());
+    RunResult r = RunApp(dir.path(), script,
+                         "--seed 0 --ads-fill default --data-dir " + Quote((dir.path() / "data").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(Ad(r, {{"format", "app_open"}, {"phase", "hidden"}}).size(), 1u);
+    EXPECT_EQ(Views(r, "PlayView", "setup").size(), 1u);
 }
 
 }  // namespace
