@@ -175,7 +175,10 @@ SDL_Texture* PictureCache::Rasterise(Source& source, std::string_view path, int 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = surface ? ToTexture(surface) : nullptr;  // frees the surface
-    if (!texture) return nullptr;
+    if (!texture) {
+        Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
     source.rasters.push_back({width, height, width, height, texture, frame_});
     return texture;
 }
