@@ -33,17 +33,24 @@ std::string ValuesJson(const RemoteConfigValues& values) {
     return json;
 }
 
+// before + 'name' + after, built by appending (GCC 12 misreads the operator+ chain as overlapping).
+std::string Quoted(std::string_view before, std::string_view name, std::string_view after) {
+    std::string text(before);
+    text.append(1, '\'').append(name).append(1, '\'').append(after);
+    return text;
+}
+
 bool ReadFile(const std::filesystem::path& path, std::string& bytes, std::string& reason) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        reason = "cannot read '" + path.string() + "'";
+        reason = Quoted("cannot read ", path.string(), "");
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
     bytes = text.str();
     if (bytes.size() > kMaxBodyBytes) {
-        reason = "'" + path.string() + "' is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+        reason = Quoted("", path.string(), " is longer than " + std::to_string(kMaxBodyBytes) + " bytes");
         return false;
     }
     return true;
@@ -89,7 +96,7 @@ RemoteConfig::FetchResult RemoteConfig::ReadSource(const std::string& source,
         }
         body = std::move(answer.body);
     } else {
-        result.reason = "'" + source + "' is not an http://, https:// or file:// address";
+        result.reason = Quoted("", source, " is not an http://, https:// or file:// address");
         return result;
     }
     result.ok = ParseRemoteConfigBody(body, result.values, result.reason);
