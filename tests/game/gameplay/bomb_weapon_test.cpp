@@ -33,6 +33,26 @@ TEST_F(BombWeaponTest, TwoTouchesWithinTheIntervalExplodeOnceAndTakeOneBullet) {
     EXPECT_EQ(Blasts().size(), 2u);
 }
 
+TEST_F(BombWeaponTest, ABlastFlashesTheScreenWhileFlashIsOnWhateverTheAmmunition) {
+    struct Case {
+        bool flash, infinity;
+        int fires, flashes;
+    } cases[] = {{true, false, 1, 1}, {true, true, 0, 1}, {false, false, 1, 0}, {false, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("flash ") + (c.flash ? "on" : "off") + ", infinity " +
+                     (c.infinity ? "on" : "off"));
+        SetSettings(c.infinity, true, c.flash, true);
+        TopicCounter fired(*bus, "OnFire");
+        TopicCounter flashed(*bus, "OnFlash");
+        size_t blasts = Blasts().size();
+        Frames(90);  // past the spacing of blasts and any refill
+        Tap();
+        EXPECT_EQ(Blasts().size(), blasts + 1);
+        EXPECT_EQ(fired.count, c.fires);
+        EXPECT_EQ(flashed.count, c.flashes);
+    }
+}
+
 TEST_F(BombWeaponTest, HapticPulseFollowsTheBlastAfterItsDelay) {
     bomb->_bombCmd._timeWaitVibrateBomb = 0.1f;
     Tap();

@@ -163,6 +163,28 @@ TEST_F(GunWeaponTest, ShakeModeFiresSingleShotsAtMostOncePerIntervalAndIgnoresTo
     for (int64_t gap : Gaps(shots)) EXPECT_GE(gap, 13);
 }
 
+TEST_F(GunWeaponTest, AShakeFiresFromTwoGOfDeviationFromTheFilteredReading) {
+    // One frame's jolt of `jolt` g along x from a phone at rest: the filter takes 1/60 of it, so the
+    // deviation the weapon sees is jolt * 59/60.
+    struct Case {
+        float deviation;
+        bool fires;
+    } cases[] = {{1.0f, false}, {1.98f, false}, {2.02f, true}, {2.8f, true}, {3.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("deviation " + std::to_string(c.deviation) + " g");
+        engine::Input::SetAcceleration({0, 0, -1});
+        gun->gameObject().SetActive(false);
+        gun->gameObject().SetActive(true);  // a fresh filter at the resting reading
+        bus->Notify("OnShakeChange");
+        Frames(30);
+        size_t shots = Shots().size();
+        engine::Input::SetAcceleration({c.deviation * 60 / 59, 0, -1});
+        Frame();
+        engine::Input::SetAcceleration({0, 0, -1});
+        EXPECT_EQ(Shots().size(), shots + (c.fires ? 1 : 0));
+    }
+}
+
 TEST_F(GunWeaponTest, StillPhoneNeverShakesAndTheThresholdIsSquaredOnlyOnce) {
     bus->Notify("OnShakeChange");
     Frames(30);

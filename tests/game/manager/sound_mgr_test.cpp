@@ -1,5 +1,7 @@
 #include "game/manager/sound_mgr.hpp"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.hpp"
 #include "game/utilities/vibration.hpp"
 #include "tests/game/gameplay/weapon_scene.hpp"
@@ -46,6 +48,31 @@ TEST_F(SoundMgrTest, OverlappingPlaysGrowThePoolAndReuseTheFirstToEnd) {
     EXPECT_EQ(&sounds->OnGetAudioSource(), firstToEnd);
     // Positioned at the main camera.
     EXPECT_TRUE(engine::NearlyEqual(firstToEnd->position(), engine::Camera::main()->gameObject().position()));
+}
+
+TEST_F(SoundMgrTest, IdlePlayersAreReusedInTheOrderTheirClipsEnded) {
+    // Three players, their clips ending second, third and first.
+    std::vector<engine::GameObject*> players;
+    for (float seconds : {0.5f, 0.2f, 0.3f}) {
+        sounds->OnPlayEffectSound(Clip(seconds), 1);
+        for (engine::GameObject* root : world.RootObjects()) {
+            if (root->name() == "Audio Source" &&
+                std::find(players.begin(), players.end(), root) == players.end()) {
+                players.push_back(root);
+            }
+        }
+    }
+    ASSERT_EQ(players.size(), 3u);
+    Frames(40);
+    for (size_t expected : {1u, 2u, 0u}) {
+        EXPECT_EQ(&sounds->OnGetAudioSource(), players[expected]) << "expected player " << expected;
+    }
+    // Handed back in turn, they come out again first in, first out.
+    for (size_t back : {2u, 0u, 1u}) {
+        sounds->StartCoroutine(sounds->OnAddSource(0, engine::Ref<engine::GameObject>(players[back])));
+    }
+    Frames(1);
+    for (size_t expected : {2u, 0u, 1u}) EXPECT_EQ(&sounds->OnGetAudioSource(), players[expected]);
 }
 
 TEST_F(SoundMgrTest, ZeroLengthClipFreesItsPlayerOnTheNextFrame) {
