@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -16,6 +18,12 @@ struct Listener : engine::Component {
     std::string id;
     void OnFire(ObserverParam*) { journal->push_back(id + ".OnFire"); }
     void Fail(ObserverParam*) { throw std::runtime_error("handler failed"); }
+    // Journals its id, then does `during` (once, when set), while the topic is being delivered.
+    std::function<void()> during;
+    void Act(ObserverParam*) {
+        journal->push_back(id);
+        if (auto action = std::exchange(during, nullptr)) action();
+    }
 };
 
 class ObserverTest : public ::testing::Test {
@@ -76,6 +84,77 @@ TEST_F(ObserverTest, DestroyedTargetsAreSkipped) {
     EXPECT_EQ(bus.HandlerCount("OnFire"), 0u);
 }
 
+TEST_F(ObserverTest, SubscriptionsChangedDuringADeliveryTakeEffectAsTheyShould) {
+    using Journal = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        // Given the bus and handlers a, b, c (subscribed in that order) and d (not subscribed),
+        // arms one handler's action.
+        std::function<void(Observer&, Listener&, Listener&, Listener&, Listener&)> arm;
+        Journal during, after;  // who runs in the delivery that changes things, and in the next
+    };
+    auto act = [](Listener& l) { return Observer::CallBackObsever::Of(&l, &Listener::Act); };
+    const Case cases[] = {
+        {"a adds d: d waits for the next publish",
+         [&](Observer& bus, Listener& a, Listener&, Listener&, Listener& d) {
+             a.during = [&] { bus.AddObserver("T", act(d)); };
+         },
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"}},
+        {"a removes b: b is skipped at once, c still runs",
+         [&](Observer& bus, Listener& a, Listener& b, Listener&, Listener&) {
+             a.during = [&] { bus.RemoveObserver("T", act(b)); };
+         },
+         {"a", "c"},
+         {"a", "c"}},
+        {"b removes itself: c still runs",
+         [&](Observer& bus, Listener&, Listener& b, Listener&, Listener&) {
+             b.during = [&] { bus.RemoveObserver("T", act(b)); };
+         },
+         {"a", "b", "c"},
+         {"a", "c"}},
+        {"b removes a, which already ran",
+         [&](Observer& bus, Listener& a, Listener& b, Listener&, Listener&) {
+             b.during = [&] { bus.RemoveObserver("T", act(a)); };
+         },
+         {"a", "b", "c"},
+         {"b", "c"}},
+        {"a removes then re-adds b: b stays subscribed once",
+         [&](Observer& bus, Listener& a, Listener& b, Listener&, Listener&) {
+             a.during = [&] {
+                 bus.RemoveObserver("T", act(b));
+                 bus.AddObserver("T", act(b));
+             };
+         },
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"a removes c and adds d, then publishes again: the nested publish is a next one",
+         [&](Observer& bus, Listener& a, Listener&, Listener& c, Listener& d) {
+             a.during = [&] {
+                 bus.RemoveObserver("T", act(c));
+                 bus.AddObserver("T", act(d));
+                 bus.Notify("T");
+             };
+         },
+         {"a", "a", "b", "d", "b"},
+         {"a", "b", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Observer& fresh = world.CreateObject("Bus").AddComponent<Observer>();
+        Listener &a = Make("a"), &b = Make("b"), &cc = Make("c"), &d = Make("d");
+        for (Listener* l : {&a, &b, &cc}) fresh.AddObserver("T", act(*l));
+        c.arm(fresh, a, b, cc, d);
+        journal.clear();
+        fresh.Notify("T");
+        EXPECT_EQ(journal, c.during);
+        journal.clear();
+        fresh.Notify("T");
+        EXPECT_EQ(journal, c.after);
+        EXPECT_EQ(fresh.HandlerCount("T"), c.after.size());
+    }
+}
+
 struct Persistent : PersistentSingleton<Persistent> {};
 struct Scened : SingletonBehaviour<Scened> {};
 
@@ -100,6 +179,27 @@ TEST(SingletonTest, DestroyingAnySceneSingletonClearsTheCache) {
     world.Step(1.0 / 60);
     EXPECT_EQ(Scened::Instance(), &a);
     world.Destroy(a.gameObject());
+    world.Step(1.0 / 60);
+    EXPECT_EQ(Scened::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Scened == null."));
+}
+
+TEST(SingletonTest, AfterAnyDestructionTheNextAccessSearchesTheScenesAgain) {
+    // The cached instance is still alive but hidden; the destruction of another one of the type
+    // must make the next access look again and find the one that is active.
+    engine::World world;
+    engine::LogCapture log;
+    Scened& cached = world.CreateObject("Cached").AddComponent<Scened>();
+    ASSERT_EQ(Scened::Instance(), &cached);
+    Scened& doomed = world.CreateObject("Doomed").AddComponent<Scened>();
+    Scened& active = world.CreateObject("Active").AddComponent<Scened>();
+    cached.gameObject().SetActive(false);
+    EXPECT_EQ(Scened::Instance(), &cached);  // no search while the cache holds a live component
+    world.Destroy(doomed.gameObject());
+    world.Step(1.0 / 60);
+    EXPECT_EQ(Scened::Instance(), &active);
+    // With no active one left, the access reports absence rather than the hidden one.
+    world.Destroy(active.gameObject());
     world.Step(1.0 / 60);
     EXPECT_EQ(Scened::Instance(), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Scened == null."));
