@@ -284,7 +284,11 @@ TEST(PrefsCrash, KilledWriterLeavesAWholeStoreWithEverythingItReported) {
                "{\"version\":1,\"values\":{\"f\":{\"t\":\"float\",\"v\":0.0},"
                "\"n\":{\"t\":\"int\",\"v\":0},\"s\":{\"t\":\"string\",\"v\":\"v0\"}}}");
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delayMs(1, 30);
+    // The kill lands once the writer has reported saving 1-3 rounds beyond the last kill's, plus up
+    // to 3 ms into the next: progress is awaited through the pipe, never guessed from a delay; the
+    // jitter only spreads the kills over the steps of a round.
+    std::uniform_int_distribution<int> roundsFirst(1, 3);
+    std::uniform_int_distribution<int> jitterUs(0, 3000);
     int32_t reported = 0;  // the last round the child said was saved
     int32_t previous = 0;
     for (int kill = 0; kill < 40; ++kill) {
@@ -298,12 +302,19 @@ TEST(PrefsCrash, KilledWriterLeavesAWholeStoreWithEverythingItReported) {
             WriteUntilKilled(dir.path(), pipeFds[1]);
         }
         ::close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        // The writer first redoes the round on disk (`previous`), so wait for rounds beyond it.
+        int32_t round;
+        bool progressed = true;
+        for (int32_t target = previous + roundsFirst(random); progressed && reported < target;) {
+            progressed = ::read(pipeFds[0], &round, sizeof round) == sizeof round;
+            if (progressed) reported = round;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(jitterUs(random)));
+        ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(progressed) << "the writer stopped before reporting a saved round, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-        int32_t round;
         while (::read(pipeFds[0], &round, sizeof round) == sizeof round) reported = round;
         ::close(pipeFds[0]);
 
@@ -333,6 +344,7 @@ TEST(PrefsCrash, KilledWriterLeavesAWholeStoreWithEverythingItReported) {
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(previous, 0) << "the writer never saved a round, so the kills tested nothing";
+    EXPECT_GE(previous, 40) << "each kill came after at least one more saved round";
 }
 
 }  // namespace
