@@ -66,8 +66,23 @@ TEST_F(HeadlessRunner, ScreenAtTheCapGivesNoResolutionEvent) {
 }
 
 TEST_F(HeadlessRunner, SameScriptSeedAndOptionsGiveTheSameTrace) {
+    // A whole session as a player plays it: a gun fired in each of its four modes, a bomb set off
+    // twice, and the settings dialog opened and closed.
     const std::string script =
-        "frames 3\nfocus off\nfocus on\ntimescale 0.5\nwait 0.5\ndump /GameMgr\ntap 10,20\n";
+        "frames 3\nfocus off\nfocus on\ntimescale 0.5\nwait 0.5\ndump /GameMgr\ntap 10,20\n"
+        "timescale 1\nwait 6\n"
+        "tap //Content/hornet\nwait 1\n"
+        "tap 540,1170\nwait 0.3\n"                                                   // single
+        "tap //ToggleBurst\nwait 0.3\ntap 540,1170\nwait 0.5\n"                      // burst
+        "tap //ToggleAuto\nwait 0.3\npress 540,1170\nwait 0.5\nrelease\nwait 0.3\n"  // automatic
+        "tap //ToggleShake\nwait 0.3\nshake\nwait 1\n"                               // shake
+        "tap //BtnBack\nwait 2\n"
+        // Scroll the home list up to the bombs.
+        "press 540,500\nwait 0.05\nmove 540,1000\nwait 0.05\nmove 540,1500\nwait 0.05\n"
+        "move 540,2000\nwait 0.05\nrelease\nwait 1.5\n"
+        "tap //Content/frag\nwait 1\ntap 540,900\nwait 2\ntap 540,900\nwait 1.5\n"
+        "tap //BtnBack\nwait 2\n"
+        "tap //BtnSetting\nwait 1\ntap //DialogSetting(Clone)/BaseDialogAnimation/BtnExit\nwait 1\n";
     TempDir a, b;
     RunResult first =
         RunApp(a.path(), script,
@@ -76,7 +91,21 @@ TEST_F(HeadlessRunner, SameScriptSeedAndOptionsGiveTheSameTrace) {
         RunApp(b.path(), script,
                "--seed 7 --local-time 2026-12-23T14:05 --data-dir " + Quote((b.path() / "d").string()));
     ASSERT_EQ(first.exitCode, 0) << first.errors;
-    ASSERT_FALSE(first.trace.empty());
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    // The session really went through all of it.
+    auto count = [&](const std::string& event, const std::string& field, const std::string& value) {
+        size_t n = 0;
+        for (const auto& e : first.Events(event)) n += e.value(field, "") == value;
+        return n;
+    };
+    for (const char* mode : {"OnBurstChange", "OnAutoChange", "OnShakeChange"}) {
+        EXPECT_EQ(count("topic", "name", mode), 1u) << mode;
+    }
+    EXPECT_GE(count("sound", "clip", "shot_smg"), 1u + 3 + 4 + 1);
+    EXPECT_EQ(count("sound", "clip", "explosion"), 2u);
+    EXPECT_EQ(count("dialog", "phase", "hidden"), 1u);
+    EXPECT_FALSE(first.Events("haptic").empty());
+    EXPECT_FALSE(first.Events("torch").empty());
     EXPECT_EQ(first.trace, second.trace);
 }
 
