@@ -43,12 +43,32 @@ engine::LocalDateTime LocalNow() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-bool DisplayPresent() {
+// The display variables that are set, as NAME='value' joined by " and "; "" when none is.
+std::string DisplaysNamed() {
+    std::string named;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return true;
+        if (!value || !*value) continue;
+        named += (named.empty() ? "" : " and ") + std::string(name) + "='" + value + "'";
     }
-    return false;
+    return named;
+}
+
+// Without its assets the game would wait on its loading screen for ever: say so and stop.
+bool AssetsPresent(const app::Options& options) {
+    const std::filesystem::path& root = engine::AssetStore::Root();
+    std::string where = "the asset root '" + root.string() + "'" +
+                        (options.assetRoot.empty() ? " (the build's asset folder; give --asset-root)" : "");
+    if (!std::filesystem::is_directory(root)) {
+        std::cerr << "volleytone: " << where << " is not a folder\n";
+        return false;
+    }
+    std::string table = engine::AssetStore::DataFilePath(content::kWeaponTable);
+    if (!std::filesystem::is_regular_file(root / table)) {
+        std::cerr << "volleytone: " << where << " holds no game assets: there is no '" << table << "'\n";
+        return false;
+    }
+    return true;
 }
 
 int Run(const app::Options& options) {
@@ -85,25 +105,33 @@ int Run(const app::Options& options) {
     world.clock().localStart = options.localTime ? *options.localTime : LocalNow();
     engine::Random::InitState(options.seed);
 
+    engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
+                                                          : options.assetRoot);
+    if (!AssetsPresent(options)) return 2;
+
     // The window comes before the first scene: its pixel size is the screen the app starts on.
     std::unique_ptr<engine::SdlBackend> window;
-    if (!options.headless && DisplayPresent()) {
-        try {
-            window = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight);
-        } catch (const engine::SdlBackendError& e) {
-            engine::Log::Warning(std::string(e.what()) + "; running headless");
+    if (!options.headless) {
+        std::string displays = DisplaysNamed();
+        if (displays.empty()) {
+            std::cerr
+                << "volleytone: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"
+                << (script ? "" : " with no script, until SIGINT or SIGTERM") << "\n";
+        } else {
+            try {
+                window = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight);
+            } catch (const engine::SdlBackendError& e) {
+                // A display was named, so a window was meant: running on unseen would show nothing.
+                std::cerr << "volleytone: no window on " << displays << ": " << e.what()
+                          << "; give --headless to run without one\n";
+                return 2;
+            }
         }
     }
     int screenWidth = window ? window->pixelWidth() : options.screenWidth;
     int screenHeight = window ? window->pixelHeight() : options.screenHeight;
     engine::Screen::SetDevice(screenWidth, screenHeight,
                               {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
-
-    engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
-                                                          : options.assetRoot);
-    if (!std::filesystem::is_directory(engine::AssetStore::Root())) {
-        engine::Log::Error("The asset root '" + engine::AssetStore::Root().string() + "' is not a folder");
-    }
 
     // The simulated ad networks answer from the fill model (or as --ads-fill says), seeded like the game.
     sdk::ads::AdSandbox::Configure(options.seed, app::FillModeOf(options.adsFill));

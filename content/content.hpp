@@ -6,6 +6,9 @@ namespace content {
 
 // The scene the app opens first: it carries the persistent root (GameMgr, Observer, the managers).
 inline constexpr const char* kFirstScene = "0.Boot";
+// The asset folder of the weapon table; start-up cannot finish without the table in it.
+inline constexpr const char* kConfigFolder = "Config";
+inline constexpr const char* kWeaponTable = "Config/ConfigMiniGame";
 
 // Registers every template of the app with the engine's template registry (idempotent).
 void RegisterTemplates();

@@ -1,3 +1,4 @@
+#include "content/content.hpp"
 #include "content/scenes/scenes.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "game/analytics/adjust_tokens.hpp"
@@ -24,7 +25,7 @@ void BuildBootScene(engine::World& world) {
 
     // The weapon table, loaded by GameMgr's start-up from the built assets.
     engine::GameObject& config = world.CreateObject("ConfigMgr");
-    config.AddComponent<Varnexa::ConfigMgr>().directory = "Config";
+    config.AddComponent<Varnexa::ConfigMgr>().directory = content::kConfigFolder;
     world.DontDestroyOnLoad(config);
 
     // One-shot sounds of the whole app (button clicks, the weapons' own sources aside).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backends/sdl/sdl_audio_output.hpp"
 #include "engine/backends/sdl/sdl_renderer.hpp"
@@ -31,6 +32,17 @@ SdlBackend::SdlBackend(int width, int height) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw SdlBackendError(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    // With no display answering, SDL falls back to drivers that show nothing; only take one of
+    // those when it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (unseen && !(asked && *asked)) {
+        std::string name = driver;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw SdlBackendError("no display answers (SDL found only its '" + name +
+                              "' video driver, which shows nothing)");
     }
     window_ = SDL_CreateWindow("Volleytone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
