@@ -38,8 +38,10 @@ struct AdFill {
     UnitFill reward_inter{0.9, 0.5, 2.0, 0.02, 0.01};
 
     const UnitFill& Of(AdKind kind) const;
-    // The first problem with the values (a rate outside 0-1, a negative time, a minimum latency
-    // above its maximum), or none.
+    // The longest time the model may give, in seconds.
+    static constexpr double kMaxSeconds = 3600;
+    // The first problem with the values (a rate outside 0-1, a time outside 0-kMaxSeconds, a
+    // minimum latency above its maximum), or none.
     std::optional<std::string> Problem() const;
 
     static constexpr auto Fields() {

@@ -1,12 +1,16 @@
 #include "sdk/common/queue_file.hpp"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace sdk {
 
 namespace {
+// A sequence number must leave room for the next one: the largest would make the next wrap to 0.
 bool PositiveWhole(const nlohmann::json& value, uint64_t& out) {
-    if (!value.is_number_unsigned() || value.get<uint64_t>() == 0) return false;
+    if (!value.is_number_unsigned() || value.get<uint64_t>() == 0 ||
+        value.get<uint64_t>() == std::numeric_limits<uint64_t>::max())
+        return false;
     out = value.get<uint64_t>();
     return true;
 }

@@ -42,6 +42,8 @@ TEST(QueueFile, DamagedLinesAreSkippedAndNamed) {
         {"{\"seq\":1}\nnot json\n{\"seq\":2}\n", {1, 2}, false, "line 2: not a JSON object"},
         {"[1,2]\n", {}, false, "not a JSON object"},
         {"{\"seq\":0}\n", {}, false, "no positive whole"},
+        {"{\"seq\":18446744073709551615}\n", {}, false, "no positive whole"},  // the next would wrap to 0
+        {"{\"queue\":1,\"next_seq\":18446744073709551615}\n{\"seq\":3}\n", {3}, false, nullptr},
         {"{\"seq\":-4}\n", {}, false, "no positive whole"},
         {"{\"seq\":\"5\"}\n", {}, false, "no positive whole"},
         {"{\"name\":\"x\"}\n", {}, false, "no positive whole"},
