@@ -20,12 +20,12 @@ std::string ReadAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-// A data folder whose preferences already count `opened` weapon openings.
-void StorePrefs(const std::filesystem::path& data, int opened) {
+// A data folder whose preferences already count `opened` weapon openings and `inters` interstitials.
+void StorePrefs(const std::filesystem::path& data, int opened, int inters = 0) {
     std::filesystem::create_directories(data);
-    std::ofstream(data / "prefs.json") << R"({"version":1,"values":{)"
-                                       << "\n"
-                                       << R"("NumberChangeGun":{"t":"int","v":)" << opened << "}\n}}\n";
+    std::ofstream(data / "prefs.json")
+        << "{\"version\":1,\"values\":{\n\"NumberChangeGun\":{\"t\":\"int\",\"v\":" << opened
+        << "},\n\"NumberShowInter\":{\"t\":\"int\",\"v\":" << inters << "}\n}}\n";
 }
 
 // The events of the outside services, as the trace shows them.
@@ -139,6 +139,69 @@ TEST(Analytics, RemoteBannerTypeIsStoredAndOutlivesTheRun) {
     EXPECT_NE(ReadAll(dir.path() / "data" / "prefs.json").find(R"("banner_type":{"t":"string","v":"admob"})"),
               std::string::npos);
     EXPECT_EQ(ReadAll(dir.path() / "data" / "remote_config.json"), "{\"banner_type\":\"admob\"}\n");
+}
+
+// Opening a weapon with every ad filling: the interstitial before the weapon screen is closed by
+// its button, and the weapon screen brings the second network's banner when the banner type says so.
+const char* kOpenWeaponThroughAnInterstitial =
+    "ads fill app_open no\n"
+    "wait 8\n"
+    "tap //Content/viper9\n"
+    "wait 6\n"
+    "ads close\n"
+    "wait 2\n"
+    "quit\n";
+
+// The ad events of one format and phase, as (sdk) names in order.
+std::vector<std::string> AdSdks(const RunResult& r, const std::string& format, const std::string& phase) {
+    std::vector<std::string> sdks;
+    for (const auto& e : r.Events("ad"))
+        if (e.value("format", "") == format && e.value("phase", "") == phase) sdks.push_back(e["sdk"]);
+    return sdks;
+}
+
+TEST(Analytics, RemoteBannerTypeMovesTheNextRunsBannerToTheSecondNetwork) {
+    nlohmann::json tokens = nlohmann::json::parse(ReadAll(VT_SOURCE_DIR "/assets/Config/AdjustTokens.json"));
+    TempDir dir;
+    StorePrefs(dir.path() / "data", 4, 4);
+    std::string options = "--ads-fill all --data-dir " + Quote((dir.path() / "data").string());
+
+    // Before any remote config: the mediation network makes the banner. The fifth opening and
+    // the fifth closed interstitial are each a milestone; the closed one is counted.
+    RunResult first = RunApp(dir.path(), kOpenWeaponThroughAnInterstitial, options);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(AdSdks(first, "banner", "create"), std::vector<std::string>{"max"});
+    std::vector<std::string> milestones;
+    for (const auto& e : first.Events("attribution"))
+        if (e.contains("token")) milestones.push_back(e["token"]);
+    EXPECT_EQ(milestones, (std::vector<std::string>{tokens["unit_gun_5"], tokens["inter_5"]}));
+    bool counted = false;
+    for (const auto& e : first.Events("prefs"))
+        counted = counted || (e["key"] == "NumberShowInter" && e["value"] == 5);
+    EXPECT_TRUE(counted) << "the closed interstitial is counted";
+
+    {
+        ConfigServer server(R"({"banner_type":"admob"})");
+        RunResult fetched =
+            RunApp(dir.path(), "wait 2\nquit\n", options + " --remote-config " + server.Url());
+        ASSERT_EQ(fetched.exitCode, 0) << fetched.errors;
+    }
+
+    RunResult next = RunApp(dir.path(), kOpenWeaponThroughAnInterstitial, options);
+    ASSERT_EQ(next.exitCode, 0) << next.errors;
+    EXPECT_TRUE(AdSdks(next, "banner", "create").size() == 1 &&
+                AdSdks(next, "banner", "create")[0] == "admob")
+        << "the second network's banner, and no other";
+    // Its revenue reaches both backends under the mediation platform's name.
+    bool logged = false, attributed = false;
+    for (const auto& e : next.Events("analytics")) {
+        logged = logged || (e["name"] == "ad_impression" && e["parameters"]["ad_source"] == "admob" &&
+                            e["parameters"]["ad_platform"] == "applovin_max_sdk");
+    }
+    for (const auto& e : next.Events("attribution"))
+        attributed = attributed || (e.value("network", "") == "admob" && e["source"] == "applovin_max_sdk");
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(attributed);
 }
 
 TEST(Analytics, BadServiceAddressesStopTheRunWithTheirOption) {
