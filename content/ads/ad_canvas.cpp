@@ -65,12 +65,12 @@ void BuildBanner(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay) {
     // The collapsible banner opens expanded above the strip until its collapse button is tapped.
     engine::GameObject& expanded = BottomBand(banner, "Expanded", kBannerHeight, kExpandedHeight);
     ui::AddImage(expanded, "", engine::Color::Hex(0x203a43));
-    ui::AddText(ui::Rect(expanded, "Text", {0, 260}, {900, 200}), "TEST AD\nCollapsible banner", 52);
+    ui::AddText(ui::Rect(expanded, "Text", {0, -60}, {900, 240}), "TEST AD\nCollapsible banner", 52);
     engine::Button& collapse =
-        ui::AddButton(expanded, "Collapse", "Sprites/UI/button.svg", "Collapse", {0, 0}, {360, 110});
+        ui::AddButton(expanded, "Collapse", "Sprites/UI/button.svg", "Collapse", {0, 0}, {360, 100});
     auto* collapseRect = collapse.gameObject().GetComponent<engine::RectTransform>();
     collapseRect->anchorMin = collapseRect->anchorMax = {0.5f, 1};
-    collapseRect->anchoredPosition = {0, -80};
+    collapseRect->anchoredPosition = {0, -75};
     overlay._bannerExpanded = engine::Ref<engine::GameObject>(&expanded);
     overlay._btnCollapse = engine::Ref<engine::Button>(&collapse);
     overlay._banner = engine::Ref<engine::GameObject>(&banner);
@@ -81,7 +81,7 @@ void BuildConsentForm(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay) 
     engine::GameObject& form = ui::Stretched(canvas, "ConsentForm");
     ui::AddImage(form, "", engine::Color(0, 0, 0, 0.7f));
     engine::GameObject& panel = ui::Rect(form, "Panel", {0, 0}, {940, 1100});
-    ui::AddImage(panel, "Sprites/UI/panel.svg", engine::Color::Hex(0xf4f4f4));
+    ui::AddImage(panel, "", engine::Color::Hex(0xf4f4f4));
     ui::AddText(ui::Rect(panel, "Title", {0, 420}, {860, 120}), "Your privacy", 68,
                 engine::TextAnchor::MiddleCenter, engine::Color::Hex(0x202020));
     ui::AddText(ui::Rect(panel, "Body", {0, 110}, {840, 460}),

@@ -140,6 +140,100 @@ TEST_F(Ads, AnInterstitialComesBeforeTheWeaponScreenWhichFollowsWhenItIsClosed) 
     }
 }
 
+TEST_F(Ads, TheGiftOffersRewardedInterstitialUnlocksAndOpensItsWeapon) {
+    // The fourth showing of the home view offers a locked weapon; the weapon screen shown on the way
+    // starts the second network.
+    std::string script = "ads fill inter no\n" + std::string(kHome);
+    for (int i = 0; i < 3; ++i) script += "tap //Content/viper9\nwait 1.5\ntap //BtnBack\nwait 1.5\n";
+    script +=
+        "wait 6\n"
+        "screenshot " +
+        (dir.path() / "reward_inter.png").string() +
+        "\n"
+        "wait 10\n"
+        "ads close\n"
+        "wait 1\n"
+        "quit\n";
+    RunResult r = RunApp(dir.path(), script, Options());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(Ad(r, {{"sdk", "admob"}, {"phase", "init"}}).size(), 1u);  // once, for three showings
+    bool offered = false;
+    for (const auto& e : r.Events("dialog"))
+        offered = offered || (e["name"] == "DialogGiftWeapon" && e["phase"] == "show");
+    ASSERT_TRUE(offered);
+    auto reward = Ad(r, {{"format", "reward_inter"}, {"phase", "reward"}});
+    ASSERT_EQ(reward.size(), 1u);
+    auto paid = Ad(r, {{"format", "reward_inter"}, {"phase", "revenue"}});
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0]["micros"].get<int64_t>(),
+              static_cast<int64_t>(paid[0]["value"].get<double>() * 1e6 + 0.5));
+    // The offered weapon opens unlocked as the reward comes.
+    auto play = Views(r, "PlayView", "setup");
+    ASSERT_EQ(play.size(), 4u);
+    EXPECT_EQ(play.back()["frame"], reward[0]["frame"]);
+    bool unlocked = false;
+    for (const auto& e : r.Events("prefs"))
+        unlocked = unlocked || (e["key"] == "DataPlayer" &&
+                                e["value"].get<std::string>().find("\"activeGun\":[\"") != std::string::npos);
+    EXPECT_TRUE(unlocked);
+}
+
+TEST_F(Ads, TheBannerShowsAtTheBottomOfATallScreenAndTheCollapsibleOneCollapses) {
+    // Banner type "max" (the default): the mediation banner, once created, on a 1080 x 2340 screen.
+    RunResult max = RunApp(dir.path(),
+                           std::string(kHome) + "screenshot " + (dir.path() / "banner.png").string() +
+                               "\ntap //AdCanvas/Banner/Strip\nquit\n",
+                           Options());
+    ASSERT_EQ(max.exitCode, 0) << max.errors;
+    ASSERT_EQ(Ad(max, {{"sdk", "max"}, {"format", "banner"}, {"phase", "displayed"}}).size(), 1u);
+    auto taps = max.Events("pointer");
+    ASSERT_FALSE(taps.empty());
+    EXPECT_LT(taps.back()["y"].get<double>(), 200);  // the strip's middle, at the bottom edge
+    EXPECT_TRUE(Ad(max, {{"sdk", "admob"}, {"format", "banner"}}).empty());
+
+    // Remote config turns the banner type to another network: from the next run the second
+    // network makes the collapsible banner once the weapon screen has started it.
+    std::ofstream(dir.path() / "served.json") << R"({"banner_type":"admob"})";
+    std::string remote = " --remote-config " + Quote("file://" + (dir.path() / "served.json").string());
+    ASSERT_EQ(RunApp(dir.path(), std::string(kHome) + "wait 2\nquit\n", Options() + remote).exitCode, 0);
+    RunResult admob = RunApp(dir.path(),
+                             "ads fill inter no\n" + std::string(kHome) +
+                                 "tap //Content/viper9\n"
+                                 "wait 2\n"
+                                 "screenshot " +
+                                 (dir.path() / "collapsible.png").string() +
+                                 "\n"
+                                 "dump /AdCanvas/Banner/Expanded\n"
+                                 "tap //AdCanvas/Banner/Expanded/Collapse\n"
+                                 "wait 0.2\n"
+                                 "dump /AdCanvas/Banner/Expanded\n"
+                                 "quit\n",
+                             Options());
+    ASSERT_EQ(admob.exitCode, 0) << admob.errors;
+    EXPECT_TRUE(Ad(admob, {{"sdk", "max"}, {"format", "banner"}, {"phase", "create"}}).empty());
+    ASSERT_EQ(Ad(admob, {{"sdk", "admob"}, {"format", "banner"}, {"phase", "displayed"}}).size(), 1u);
+    auto dumps = admob.Events("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["active"], true);
+    EXPECT_EQ(dumps[1]["active"], false);
+}
+
+TEST_F(Ads, ARequiredConsentPutsTheFormUpAndTheChoiceIsKeptForTheNextRun) {
+    RunResult first = RunApp(dir.path(),
+                             "consent required\n" + std::string(kHome) + "screenshot " +
+                                 (dir.path() / "consent.png").string() +
+                                 "\ntap //ConsentForm/Panel/Consent\nwait 1\nquit\n",
+                             Options());
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    bool dismissed = false;
+    for (const auto& e : first.Events("consent"))
+        dismissed = dismissed || (e["phase"] == "dismissed" && e["choice"] == "consent");
+    EXPECT_TRUE(dismissed);
+    RunResult second = RunApp(dir.path(), std::string(kHome) + "quit\n", Options());
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    for (const auto& e : second.Events("consent")) EXPECT_NE(e["phase"], "show") << e;
+}
+
 TEST_F(Ads, BadAdCommandsStopTheRunWithExitCodeTwoNamingTheLine) {
     struct Case {
         const char* line;

@@ -29,6 +29,7 @@
 #include "game/dialog/dialog_gift_weapon.hpp"
 #include "game/manager/game_events_config.hpp"
 #include "game/manager/game_setting_mgr.hpp"
+#include "sdk/ads/ad_overlay.hpp"
 #include "sdk/ads/ad_sandbox.hpp"
 #include "sdk/ads/consent_sdk.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
