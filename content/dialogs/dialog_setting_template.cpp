@@ -20,10 +20,9 @@ struct RowLook {
     const char* icon;
 };
 const RowLook kRowLooks[] = {
-    {"Effect", "Effects", "effect"},
-    {"Flash", "Flash", "flash"},
-    {"Haptic", "Vibration", "vibrate"},
-    {"Infinity", "Infinite ammo", "infinity"},
+    {"Effect", "Effects", "effect"},    {"Flash", "Flash", "flash"},
+    {"Haptic", "Vibration", "vibrate"}, {"Infinity", "Infinite ammo", "infinity"},
+    {"Sound", "Sound", "sound"},        {"ReduceFlash", "Reduce flashing", "calm"},
 };
 
 // A row without a look shows its name and the effects icon, and says so.

@@ -353,6 +353,8 @@ void BuildGun(GameObject& root, const GunSpec& spec) {
     gun._audioSource = Ref<engine::AudioSource>(source);
     gun._audioFire = Clip(spec.clip);
     gun._audioShake = gun._audioFire;
+    gun._audioEmpty = Clip("empty_click");
+    gun._audioReload = Clip("reload");
     if (spec.casing) gun.prefabProjectile = engine::Templates::Load(spec.casing);
 
     Ref<GameObject> flash = engine::Templates::Load(spec.muzzleFlash);

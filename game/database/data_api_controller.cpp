@@ -58,6 +58,12 @@ bool DataAPIController::Vibrate() const {
 void DataAPIController::Vibrate(bool value) {
     Tree().UpdateData(DataPath::Vibrate, value);
 }
+bool DataAPIController::ReduceFlash() const {
+    return ReadBool(DataPath::ReduceFlash);
+}
+void DataAPIController::ReduceFlash(bool value) {
+    Tree().UpdateData(DataPath::ReduceFlash, value);
+}
 bool DataAPIController::Rate() const {
     return ReadBool(DataPath::Rate);
 }

@@ -41,6 +41,8 @@ public:
     void RemoveAds(bool value);
     bool Vibrate() const;
     void Vibrate(bool value);
+    bool ReduceFlash() const;
+    void ReduceFlash(bool value);
     bool Rate() const;
     void Rate(bool value);
     int RateNumber() const;

@@ -17,6 +17,7 @@ struct DataPath {
     static constexpr const char* Vibrate = "appSetting/vibrate";
     static constexpr const char* Rate = "appSetting/rated";
     static constexpr const char* RateNumber = "appSetting/ratenumber";
+    static constexpr const char* ReduceFlash = "appSetting/reduceflash";
     static constexpr const char* NotiDefault = "notifi_default";
     static constexpr const char* TimePlay = "timeplay";
 };

@@ -21,6 +21,9 @@ const DialogSetting::Row kRows[] = {
      S::_Vibrate},
     {"Infinity", &D::_spriteInfinityOn, &D::_spriteInfinityOff, &D::_iconInfinity, &D::_btnInfinity,
      S::_Infinity, S::_Infinity},
+    {"Sound", &D::_spriteSoundOn, &D::_spriteSoundOff, &D::_iconSound, &D::_btnSound, S::_Sound, S::_Sound},
+    {"ReduceFlash", &D::_spriteReduceFlashOn, &D::_spriteReduceFlashOff, &D::_iconReduceFlash,
+     &D::_btnReduceFlash, S::_ReduceFlash, S::_ReduceFlash},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog: a toggle button per stored setting (effects, camera flash, vibration,
-// infinite ammunition), listed in one row table, and a close button. It keeps no state: the stored
-// settings are the truth, and the icons are redrawn from them at every show and after every tap.
+// infinite ammunition, sound, reduced flashing), listed in one row table, and a close button. It keeps no
+// state: the stored settings are the truth, and the icons are redrawn from them at every show and after every
+// tap.
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,6 +35,14 @@ public:
     engine::Ref<engine::Button> _btnFlash;
     engine::Ref<engine::Button> _btnEffect;
     engine::Ref<engine::Button> _btnExit;
+    engine::PictureRef _spriteSoundOn;
+    engine::PictureRef _spriteSoundOff;
+    engine::Ref<engine::Image> _iconSound;
+    engine::Ref<engine::Button> _btnSound;
+    engine::PictureRef _spriteReduceFlashOn;
+    engine::PictureRef _spriteReduceFlashOff;
+    engine::Ref<engine::Image> _iconReduceFlash;
+    engine::Ref<engine::Button> _btnReduceFlash;
 
     // One setting's row: the fields it is shown with and the stored setting it toggles.
     struct Row {

@@ -61,7 +61,13 @@ void GunWeapon::Start() {
 }
 
 void GunWeapon::Update() {
-    if (Empty()) return;
+    if (Empty()) {
+        // Taps do not fire in shake mode, so they do not dry-fire either.
+        if (_currentType != FireType::Shake && engine::Input::GetMouseButtonDown(0) &&
+            !UIChecking::IsPointerOverUIElement())
+            Play(_audioEmpty);
+        return;
+    }
     if (engine::Input::GetMouseButtonDown(0) && !UIChecking::IsPointerOverUIElement()) {
         if (_currentType == FireType::Single) {
             _singleCmd.Execute(NumberBullet);
@@ -74,6 +80,14 @@ void GunWeapon::Update() {
     }
     // Reached only while the magazine had bullets, so a refill is scheduled once per emptying.
     if (Empty()) ScheduleRefill();
+}
+
+void GunWeapon::Play(const engine::AudioClipRef& clip) {
+    if (engine::AudioSource* source = _audioSource.Get(); source && clip) source->PlayOneShot(clip, 1.0f);
+}
+
+void GunWeapon::OnRefilled() {
+    Play(_audioReload);
 }
 
 void GunWeapon::OnShake() {

@@ -16,6 +16,10 @@ public:
     engine::AudioClipRef _audioFire;
     // The sound given to the shake command.
     engine::AudioClipRef _audioShake;
+    // A tap on the empty gun: the hammer falls on an empty chamber. None: silent.
+    engine::AudioClipRef _audioEmpty;
+    // The magazine goes back in when the refill lands. None: silent.
+    engine::AudioClipRef _audioReload;
     // The casing each shot ejects; may be absent.
     engine::Ref<engine::GameObject> prefabProjectile;
     FireSingleCommand _singleCmd;
@@ -36,11 +40,13 @@ protected:
     // Drops the shots of a burst still to come: they belong to the showing that is ending.
     void OnDisable() override;
     void OnDestroy() override;
+    void OnRefilled() override;
 
 private:
     // Casings prewarmed when the casing's flight cannot be bounded (no BulletEffect, no pull).
     static constexpr size_t kCasingsInFlight = 16;
     bool Empty() const;
+    void Play(const engine::AudioClipRef& clip);
     // The most casings this gun can have in the air at once: in each mode, the shots its interval
     // lets through during the longest casing flight, the largest over the modes.
     size_t CasingsInFlight() const;

@@ -75,7 +75,12 @@ void Weapon::OnChangeShake(ObserverParam*) {
 
 void Weapon::ScheduleRefill() {
     _refills.Start(
-        1.0f, [this] { NumberBullet = _NumberAmor; }, "magazine refill");
+        1.0f,
+        [this] {
+            NumberBullet = _NumberAmor;
+            OnRefilled();
+        },
+        "magazine refill");
 }
 
 }  // namespace Varnexa

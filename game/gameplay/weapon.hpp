@@ -59,6 +59,8 @@ protected:
     // Refills the magazine to _NumberAmor after 1 second of game time, from GameMgr; cancelled
     // when the weapon is hidden or destroyed first.
     void ScheduleRefill();
+    // The magazine was just refilled by ScheduleRefill. Nothing here.
+    virtual void OnRefilled() {}
 
     // The delayed refills of this weapon.
     PendingActions _refills;

@@ -74,6 +74,14 @@ void GameSettingMgr::_Vibrate(bool value) {
     ForWrite().Vibrate(value);
 }
 
+bool GameSettingMgr::_ReduceFlash() {
+    DataAPIController* api = Loaded();
+    return api ? api->ReduceFlash() : false;
+}
+void GameSettingMgr::_ReduceFlash(bool value) {
+    ForWrite().ReduceFlash(value);
+}
+
 bool GameSettingMgr::IsRemoveAd() {
     DataAPIController* api = Loaded();
     return api ? api->RemoveAds() : false;

@@ -28,6 +28,10 @@ public:
     static void _Sound(bool value);
     static bool _Vibrate();  // default true
     static void _Vibrate(bool value);
+    // Keeps the screen flash and the torch within 3 flashes in any second, for players sensitive
+    // to flashing light.
+    static bool _ReduceFlash();  // default false
+    static void _ReduceFlash(bool value);
     static bool IsRemoveAd();  // default false; nothing in the system sets it
     static void IsRemoveAd(bool value);
     static bool IsRate();  // default false

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/screen.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/torch.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -324,6 +325,11 @@ void PlayView::OnDestroy() {
 }
 
 void PlayView::OnFlashFunc(ObserverParam*) {
+    // Reduced flashing: a flash only when the last one shown is more than a third of a real second
+    // old, so no second of any length holds more than three, whatever the time scale.
+    double now = engine::Time::unscaledTime();
+    if (GameSettingMgr::_ReduceFlash() && now - _lastFlashShown <= _reducedFlashGap) return;
+    _lastFlashShown = now;
     if (engine::Image* overlay = _flashImg.Get()) {
         engine::Tweens::Kill(*overlay);
         float d = std::clamp((1.0f - overlay->color.a) * 0.05f, 0.001f, 0.05f);

@@ -76,6 +76,8 @@ public:
     float _longGunWidth = 5.6f;
     // Width ÷ height of one cell of the bullet strip (the icon with room beside it).
     float _bulletCellAspect = 0.5f;
+    // With reduced flashing on, the least real time, in seconds, between two flashes shown.
+    float _reducedFlashGap = 1.0f / 3.0f;
 
     // Holder of the weapons: the object tagged "GameController", found at the first set-up.
     engine::Ref<engine::GameObject> _gunParent;
@@ -144,6 +146,8 @@ private:
     // Counts set-ups and hidings, so a strip refill only lands on the showing it was asked for.
     uint32_t _showing = 0;
     engine::RoutineHandle _flashRoutine;
+    // Unscaled time of the last flash shown.
+    double _lastFlashShown = -1e9;
     // The strobe switched the torch on and has not switched it off yet.
     bool _torchLit = false;
     // What the weapon was last framed for.

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kDefaultDocument =
     R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
+    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
     R"("timeplay":"","activeGun":[]})";
 
 class StoredData : public ::testing::Test {

@@ -30,7 +30,7 @@ protected:
     }
     std::string Document(const std::string& timeplay, const std::string& activeGun = "[]") {
         return R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-               R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
+               R"("infinity":false,"flash":true,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
                R"("timeplay":)" +
                timeplay + R"(,"activeGun":)" + activeGun + "}";
     }

@@ -28,6 +28,10 @@ const Row kRows[] = {
      [] { return GameSettingMgr::_Vibrate(); }, "Sprites/UI/vibrate_on.svg", "Sprites/UI/vibrate_off.svg"},
     {"infinity", &DialogSetting::_btnInfinity, &DialogSetting::_iconInfinity,
      [] { return GameSettingMgr::_Infinity(); }, "Sprites/UI/infinity_on.svg", "Sprites/UI/infinity_off.svg"},
+    {"sound", &DialogSetting::_btnSound, &DialogSetting::_iconSound, [] { return GameSettingMgr::_Sound(); },
+     "Sprites/UI/sound_on.svg", "Sprites/UI/sound_off.svg"},
+    {"reduce flashing", &DialogSetting::_btnReduceFlash, &DialogSetting::_iconReduceFlash,
+     [] { return GameSettingMgr::_ReduceFlash(); }, "Sprites/UI/calm_on.svg", "Sprites/UI/calm_off.svg"},
 };
 
 class DialogSettingTest : public testing::DialogScene {
@@ -90,6 +94,17 @@ TEST_F(DialogSettingTest, EveryRowOfTheTableHasAButtonAndAnIconThatToggleItsSett
         EXPECT_NE((dialog.*row.spriteOn).Path(), (dialog.*row.spriteOff).Path());
     }
     for (const auto& e : Events("log")) EXPECT_NE(e["level"], "error") << e.dump();
+}
+
+TEST_F(DialogSettingTest, SoundAndReducedFlashingAreStoredWithTheOtherSettings) {
+    DialogSetting& dialog = Open();
+    EXPECT_TRUE(GameSettingMgr::_Sound());
+    EXPECT_FALSE(GameSettingMgr::_ReduceFlash()) << "off until the player asks for it";
+    dialog._btnSound->onClick.Invoke();
+    dialog._btnReduceFlash->onClick.Invoke();
+    EXPECT_NE(StoredDocument().find(R"("sound":false)"), std::string::npos) << StoredDocument();
+    EXPECT_NE(StoredDocument().find(R"("reduceflash":true)"), std::string::npos) << StoredDocument();
+    EXPECT_EQ(TopicCount("OnChangeSound"), 1);
 }
 
 TEST_F(DialogSettingTest, ATapStoresTheSettingAndClicks) {

@@ -147,6 +147,33 @@ TEST_F(GunWeaponTest, MagazineOfThreeRefillsOneSecondAfterItEmptied) {
     EXPECT_EQ(Shots().size(), 4u);
 }
 
+TEST_F(GunWeaponTest, TapsOnTheEmptyGunClickDryAndTheRefillSoundsTheReload) {
+    Magazine(2);
+    Tap();
+    Frames(10);
+    Tap();  // the last round: a shot, no click
+    EXPECT_TRUE(SoundFrames("empty_click").empty());
+    Frames(5);
+    int64_t dry = Now() + 1;
+    Tap();
+    Frames(5);
+    bus->Notify("OnAutoChange");
+    int64_t held = Now() + 1;
+    Press();  // automatic mode clicks once per press, not every frame it is held
+    Frames(10);
+    Release();
+    EXPECT_EQ(SoundFrames("empty_click"), (std::vector<int64_t>{dry, held}));
+    bus->Notify("OnShakeChange");
+    Tap();  // taps do nothing in shake mode, not even a click
+    EXPECT_EQ(SoundFrames("empty_click").size(), 2u);
+    auto shots = Shots();
+    ASSERT_EQ(shots.size(), 2u);
+    while (Now() < shots.back() + 62) Frame();
+    // The refill lands one second after the magazine ran dry, with the reload sound.
+    EXPECT_EQ(SoundFrames("reload"), (std::vector<int64_t>{shots.back() + 60}));
+    EXPECT_EQ(gun->NumberBullet, 2);
+}
+
 TEST_F(GunWeaponTest, ShakeModeFiresSingleShotsAtMostOncePerIntervalAndIgnoresTouches) {
     gun->_singleCmd._timeNextFire = 0.2f;
     bus->Notify("OnShakeChange");

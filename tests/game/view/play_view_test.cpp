@@ -292,5 +292,97 @@ TEST_F(PlayViewTest, TheModeTogglesPublishTheirTopicWhenSwitchedOn) {
     EXPECT_EQ(view->_currentGun()->GetComponent<Weapon>()->_currentType, FireType::Single);
 }
 
+TEST_F(PlayViewTest, ReducedFlashingKeepsTheScreenFlashAndTheTorchToThreeInAnySecondOfAutomaticFire) {
+    // Ten shots a second for ten seconds; infinite ammunition keeps the fire going.
+    GameSettingMgr::_Infinity(true);
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced" : "normal");
+        GameSettingMgr::_ReduceFlash(reduce);
+        Open("talon", 30);
+        view->_toggleAuto->SetIsOn(true);
+        trace.str("");
+        std::vector<int64_t> flashes;  // frames where the overlay rose past half its flash
+        float last = view->_flashImg->color.a;
+        Press();
+        for (int i = 0; i < 600; ++i) {
+            Frame();
+            float alpha = view->_flashImg->color.a;
+            if (alpha >= 0.4f && last < 0.4f) flashes.push_back(Now());
+            last = alpha;
+        }
+        Release();
+        std::vector<int64_t> torch;
+        for (const auto& e : Events("torch")) {
+            if (e["on"] == true) torch.push_back(e["frame"].get<int64_t>());
+        }
+        auto mostInASecond = [](const std::vector<int64_t>& frames) {
+            size_t most = 0;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                size_t j = i;
+                while (j < frames.size() && frames[j] - frames[i] <= 60) ++j;
+                most = std::max(most, j - i);
+            }
+            return most;
+        };
+        if (reduce) {
+            EXPECT_LE(mostInASecond(flashes), 3u);
+            EXPECT_LE(mostInASecond(torch), 3u);
+            EXPECT_GE(flashes.size(), 25u) << "the shots still flash, only less often";
+            EXPECT_GE(torch.size(), 25u);
+        } else {
+            EXPECT_GE(flashes.size(), 95u);
+            EXPECT_GE(torch.size(), 95u);
+            EXPECT_GE(mostInASecond(flashes), 10u);
+        }
+        Back();
+    }
+}
+
+TEST_F(PlayViewTest, TheScreenNamesTheWeaponSaysWhatShakeModeDoesAndShowsInfiniteAmmunition) {
+    Open("talon", 30);
+    EXPECT_EQ(view->_txtName->text, "Talon AR");
+    EXPECT_FALSE(view->_shakeHint->activeSelf());
+    view->_toggleShake->SetIsOn(true);
+    EXPECT_TRUE(view->_shakeHint->activeSelf());
+    view->_toggleBurst->SetIsOn(true);
+    EXPECT_FALSE(view->_shakeHint->activeSelf());
+    view->_toggleShake->SetIsOn(true);
+    Back();
+    Open("viper9", 15);  // a new showing starts in single mode, without the hint
+    EXPECT_EQ(view->_txtName->text, "Viper 9");
+    EXPECT_FALSE(view->_shakeHint->activeSelf());
+
+    EXPECT_FALSE(view->_infinityBadge->activeSelf());
+    GameSettingMgr::_Infinity(true);
+    EXPECT_TRUE(view->_infinityBadge->activeSelf());
+    GameSettingMgr::_Infinity(false);
+    EXPECT_FALSE(view->_infinityBadge->activeSelf());
+}
+
+TEST_F(PlayViewTest, TheEyeHidesEveryControlTheLightAndBackgroundButtonsIncluded) {
+    Open("talon", 30);
+    engine::GameObject& root = view->gameObject();
+    std::vector<engine::GameObject*> controls;
+    for (const char* path : {"SafeArea/BtnBack", "SafeArea/BtnSetting", "SafeArea/BtnInfor",
+                             "SafeArea/LightDock/BtnFlash", "SafeArea/BackgroundDock/BtnBG",
+                             "SafeArea/FireModes", "SafeArea/SkinDock/Options", "SafeArea/Name"}) {
+        engine::GameObject* control = root.Find(path);
+        ASSERT_NE(control, nullptr) << path;
+        controls.push_back(control);
+    }
+    // Scaled away with an ancestor's scale counts as hidden.
+    auto shown = [&root](engine::GameObject* object) {
+        float scale = 1;
+        for (engine::GameObject* o = object; o && o != &root; o = o->parent()) scale *= o->localScale().x;
+        return scale;
+    };
+    view->_btnHide->onClick.Invoke();
+    Frames(20);
+    for (engine::GameObject* control : controls) EXPECT_FLOAT_EQ(shown(control), 0) << control->Path();
+    view->_btnHide->onClick.Invoke();
+    Frames(20);
+    for (engine::GameObject* control : controls) EXPECT_GT(shown(control), 0) << control->Path();
+}
+
 }  // namespace
 }  // namespace Varnexa
