@@ -140,6 +140,45 @@ TEST_F(Ads, AnInterstitialComesBeforeTheWeaponScreenWhichFollowsWhenItIsClosed) 
     }
 }
 
+TEST_F(Ads, ALockedSkinUnlocksThroughARewardedAdAndTouchesOnTheAdNeverFireTheWeapon) {
+    RunResult r = RunApp(dir.path(),
+                         "ads fill inter no\n" + std::string(kHome) +
+                             "tap //Content/viper9\n"
+                             "wait 1.5\n"
+                             "tap //SkinDock/Options/Skin#1\n"
+                             "wait 0.5\n"
+                             "tap 540,1170\n"  // the play area, under the ad
+                             "wait 0.5\n"
+                             "press 540,1170\n"
+                             "wait 1\n"
+                             "release\n"
+                             "wait 9\n"
+                             "ads close\n"
+                             "wait 0.5\n"
+                             "tap 540,1170\n"
+                             "wait 0.5\n"
+                             "quit\n",
+                         Options());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto displayed = Ad(r, {{"format", "reward"}, {"phase", "displayed"}});
+    auto hidden = Ad(r, {{"format", "reward"}, {"phase", "hidden"}});
+    ASSERT_EQ(displayed.size(), 1u);
+    ASSERT_EQ(hidden.size(), 1u);
+    ASSERT_EQ(Ad(r, {{"format", "reward"}, {"phase", "reward"}}).size(), 1u);
+    bool stored = false;
+    for (const auto& e : r.Events("prefs"))
+        stored = stored || (e["key"] == "viper9_skin1" && e["value"] == "1");
+    EXPECT_TRUE(stored);
+    int during = 0, after = 0;
+    for (const auto& e : r.Events("sound")) {
+        int frame = e["frame"];
+        during += frame > displayed[0]["frame"].get<int>() && frame <= hidden[0]["frame"].get<int>() ? 1 : 0;
+        after += frame > hidden[0]["frame"].get<int>() ? 1 : 0;
+    }
+    EXPECT_EQ(during, 0);
+    EXPECT_GE(after, 1);  // the same tap fires once the ad is gone
+}
+
 TEST_F(Ads, TheGiftOffersRewardedInterstitialUnlocksAndOpensItsWeapon) {
     // The fourth showing of the home view offers a locked weapon; the weapon screen shown on the way
     // starts the second network.
