@@ -188,16 +188,20 @@ void DurableQueue::WriterLoop() {
         bool written = true;
         std::string failure;
         if (batchCount > 0 && !options_.file.empty()) written = AppendToFile(batch, failure);
+        // Split outside the lock, so Append on the main thread never waits for it.
+        written_.clear();
+        if (written) {
+            for (size_t begin = 0; begin < batch.size();) {
+                size_t end = batch.find('\n', begin);
+                std::string_view line(batch.data() + begin, end - begin);
+                written_.push_back({SeqOf(line), std::string(line)});
+                begin = end + 1;
+            }
+        }
 
         lock.lock();
         if (written) {
-            size_t begin = 0;
-            while (begin < batch.size()) {
-                size_t end = batch.find('\n', begin);
-                std::string_view line(batch.data() + begin, end - begin);
-                stored_.push_back({SeqOf(line), std::string(line)});
-                begin = end + 1;
-            }
+            for (QueuedEvent& event : written_) stored_.push_back(std::move(event));
             if (batchCount > 0) {
                 flushedSeq_ = stored_.back().seq;
                 if (writeWarned_ && warn_)

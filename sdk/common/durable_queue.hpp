@@ -118,7 +118,8 @@ private:
     bool writeWarned_ = false;  // a failure was reported and no write has worked since
     bool rewriteWanted_ = false;
     bool stopping_ = false;
-    std::deque<QueuedEvent> stored_;  // flushed, oldest first
+    std::deque<QueuedEvent> stored_;    // flushed, oldest first
+    std::vector<QueuedEvent> written_;  // the writer's last batch, split into events
     std::thread writer_;
 };
 

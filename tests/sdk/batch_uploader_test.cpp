@@ -1,5 +1,8 @@
 #include "sdk/common/batch_uploader.hpp"
 
+#include "engine/core/world.hpp"
+#include "sdk/attribution/attribution_sdk.hpp"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -107,6 +110,27 @@ TEST_F(BatchUploaderTest, UnsentEventsSurviveTheUploaderStoppingMidway) {
     }
     DurableQueue again(QueueOptions(), warnings.Sink());
     EXPECT_EQ(again.stats().queued, 10u);
+}
+
+TEST_F(BatchUploaderTest, AttributionRecordsWaitForTheStartAndCarryTheAppToken) {
+    testing::Collector collector;
+    engine::World world;
+    AttributionSdkOptions options;
+    options.dataFolder = folder;
+    options.collectorUrl = collector.Url();
+    options.upload.backoffStart = std::chrono::milliseconds(2);
+    AttributionSdk attribution(world, options);
+    attribution.TrackEvent(AttributionEvent("abc123"));
+    EXPECT_FALSE(attribution.started());
+    attribution.Start("apptoken1234");
+    AttributionAdRevenue revenue("applovin_max_sdk");
+    revenue.setRevenue(0.5, "USD");
+    attribution.TrackAdRevenue(revenue);
+    EXPECT_EQ(collector.WaitForEvents(2), OneTo(2));
+    nlohmann::json first = collector.Batches().front();
+    EXPECT_EQ(first["source"], "attribution");
+    EXPECT_EQ(first["app_token"], "apptoken1234");
+    EXPECT_EQ(first["events"][0]["token"], "abc123");
 }
 
 }  // namespace
