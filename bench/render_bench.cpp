@@ -37,9 +37,25 @@ void TapObject(engine::World& world, const char* path) {
     world.Step(kBudgetSeconds);
 }
 
+// Scrolls the home list by dragging a finger up the screen over `frames` frames.
+void DragUp(engine::World& world, int frames) {
+    engine::Input::BeginFrame();
+    engine::Input::PointerDown({540, 300});
+    world.Step(kBudgetSeconds);
+    for (int i = 1; i <= frames; ++i) {
+        engine::Input::BeginFrame();
+        engine::Input::PointerMove({540, 300 + 1700.0f * static_cast<float>(i) / static_cast<float>(frames)});
+        world.Step(kBudgetSeconds);
+    }
+    engine::Input::BeginFrame();
+    engine::Input::PointerUp({540, 2000});
+    for (int i = 0; i < 60; ++i) world.Step(kBudgetSeconds);
+}
+
 // The app as it starts, stepped `seconds` in: 1 s shows the loading screen, 7 s the home view.
-// With `weapon`, that weapon is then opened and fired every 10th frame while it is drawn.
-void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = nullptr) {
+// With `weapon`, that weapon is then opened (after `scrolls` drags up the list to reach its row)
+// and fired every 10th frame while it is drawn.
+void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = nullptr, int scrolls = 0) {
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     engine::Prefs::Use(&prefs);
@@ -52,6 +68,7 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
         world.LoadScene(content::kFirstScene);
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(kBudgetSeconds);
         if (weapon) {
+            for (int i = 0; i < scrolls; ++i) DragUp(world, 12);
             TapObject(world, weapon);
             for (int i = 0; i < 90; ++i) world.Step(kBudgetSeconds);
         }
@@ -94,6 +111,12 @@ void BM_WeaponScreenFiring(benchmark::State& state) {
     DrawAppAfter(state, 7, "//Content/talon");
 }
 BENCHMARK(BM_WeaponScreenFiring)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The time bomb's screen: the bomb, its controls and the digits on its clock face in the world.
+void BM_TimeBombScreen(benchmark::State& state) {
+    DrawAppAfter(state, 7, "//Content/timebomb", 4);
+}
+BENCHMARK(BM_TimeBombScreen)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -197,6 +197,35 @@ TEST_F(SdlRendererTest, TextDrawsInsideItsRectangleAtItsAlignment) {
     EXPECT_EQ(red.count, 0) << "blue text has no red in it";
 }
 
+// Text outside every canvas is laid out in its object's units and drawn through the camera, over
+// the sprite it sits on and under sprites of a higher order.
+TEST_F(SdlRendererTest, TextInTheWorldDrawsThroughTheCameraOverItsSprite) {
+    MakeCamera(Color::Black());  // 100 pixels per world unit, world (0, 0) at image (50, 100)
+    SpriteRenderer& board = MakeSprite(world, "Board", {0.2f, 0.5f, 0}, kBlue, 10);
+    board.gameObject().SetLocalScale({9, 4, 1});  // 90 x 40 pixels around image (70, 50)
+    GameObject& label = world.CreateObject("Label", &board.gameObject());
+    label.SetLocalScale({0.01f / 9, 0.01f / 4, 1});  // back to 0.01 world units per text unit
+    auto& rect = label.AddComponent<RectTransform>();
+    rect.sizeDelta = {90, 40};
+    Text& text = label.AddComponent<Text>();
+    text.text = "12:34";
+    text.fontSize = 24;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = kRed;
+
+    OffscreenFrame& frame = Draw();
+    Ink inside = InkIn(frame, 25, 30, 115, 70);
+    EXPECT_GT(inside.count, 40) << "no digits on the board";
+    EXPECT_NEAR(inside.meanX, 70, 6);
+    EXPECT_EQ(InkIn(frame, 0, 75, kWidth, kHeight).count, 0) << "the text left its rectangle";
+    EXPECT_TRUE(Near(frame.At(27, 32), Rgb(kBlue))) << "the board is drawn under its text";
+
+    text.text = "1";
+    EXPECT_LT(InkIn(Draw(), 25, 30, 115, 70).count, inside.count) << "the digits follow the text";
+    MakeSprite(world, "Cover", {0.2f, 0.5f, 0}, kGreen, 11).gameObject().SetLocalScale({9, 4, 1});
+    EXPECT_EQ(InkIn(Draw(), 25, 30, 115, 70).count, 0) << "a higher order covers the text";
+}
+
 TEST_F(SdlRendererTest, ParticlesDrawWhereTheyAre) {
     MakeCamera(Color::Black());
     GameObject& o = world.CreateObject("Burst");

@@ -95,9 +95,13 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
     if (!camera || camera->orthographicSize <= 0) return;
     spriteItems_.clear();
     size_t sequence = 0;
-    auto collect = [&](auto& self, const GameObject& object) -> void {
+    // `above`: the order of the nearest sprite on or above the object; `inCanvas`: the object
+    // is drawn by a canvas, so its texts belong to the interface pass.
+    auto collect = [&](auto& self, const GameObject& object, int above, bool inCanvas) -> void {
         if (!object.activeInHierarchy()) return;
         const SpriteRenderer* own = object.GetComponent<SpriteRenderer>();
+        if (own) above = own->sortingOrder;
+        if (!inCanvas) inCanvas = object.GetComponent<Canvas>() != nullptr;
         for (const auto& component : object.components()) {
             if (!component->isActiveAndEnabled()) continue;
             if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
@@ -107,11 +111,15 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
                 // A burst draws at the order of the sprite on its object, if any.
                 if (burst->isPlaying())
                     spriteItems_.push_back({own ? own->sortingOrder : 0, sequence++, burst});
+            } else if (!inCanvas) {
+                // Text in the world (a clock face on a prop) draws over the sprite it sits on.
+                if (auto* text = dynamic_cast<const Text*>(component.get()))
+                    spriteItems_.push_back({above, sequence++, text});
             }
         }
-        for (const GameObject* child : object.children()) self(self, *child);
+        for (const GameObject* child : object.children()) self(self, *child, above, inCanvas);
     };
-    world.ForEachRootObject([&](const GameObject& root) { collect(collect, root); });
+    world.ForEachRootObject([&](const GameObject& root) { collect(collect, root, 0, false); });
     std::sort(spriteItems_.begin(), spriteItems_.end(), [](const SpriteItem& a, const SpriteItem& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
@@ -166,8 +174,34 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             for (const ParticleBurst::Particle& p : burst->particles()) {
                 put(path, p.position, p.size, p.size * aspect, p.rotation, SDL_FLIP_NONE, burst->ColorOf(p));
             }
+        } else if (auto* text = dynamic_cast<const Text*>(item.component)) {
+            DrawWorldText(*text, *camera, pixelsPerUnit, cameraAngle);
         }
     }
+}
+
+void SdlRenderer::DrawWorldText(const Text& text, Camera& camera, float pixelsPerUnit, float cameraAngle) {
+    const RectTransform* rt = text.rectTransform();
+    if (!rt) return;
+    float alpha = text.EffectiveAlpha();
+    if (alpha <= 0) return;
+    // The rectangle is laid out in the object's own units, its pivot at the object's position.
+    const GameObject& object = text.gameObject();
+    Vector3 scale = object.lossyScale();
+    Vector2 size = rt->size();
+    Vector3 centre = object.position() + Vector3{(0.5f - rt->pivot.x) * size.x * scale.x,
+                                                 (0.5f - rt->pivot.y) * size.y * scale.y, 0};
+    Vector3 at = camera.WorldToScreenPoint(centre);
+    float w = size.x * std::fabs(scale.x) * pixelsPerUnit * scaleX_;
+    float h = size.y * std::fabs(scale.y) * pixelsPerUnit * scaleY_;
+    SDL_FRect rect{at.x * scaleX_ - w / 2, (static_cast<float>(Screen::height()) - at.y) * scaleY_ - h / 2, w,
+                   h};
+    // Text may spill out of its rectangle: cull only what lies a whole rectangle away.
+    SDL_FRect reach{rect.x - w, rect.y - h, 3 * w, 3 * h};
+    if (!Overlaps(reach, outputWidth_, outputHeight_)) return;
+    ++stats_.graphics;
+    int pixelSize = Pixels(static_cast<float>(text.fontSize) * std::fabs(scale.y) * pixelsPerUnit * scaleY_);
+    DrawText(text, rect, alpha, pixelSize, -(object.eulerAngles().z - cameraAngle));
 }
 
 void SdlRenderer::DrawCanvasTree(const GameObject& object, Clip clip) {
@@ -213,7 +247,8 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
         DrawRawImage(*raw, rect, alpha);
     } else if (text) {
-        DrawText(*text, rect, alpha);
+        DrawText(*text, rect, alpha,
+                 Pixels(static_cast<float>(text->fontSize) * rt->ScreenScale().y * scaleY_), 0);
     } else {
         --stats_.graphics;
     }
@@ -277,9 +312,8 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
-void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha) {
-    const RectTransform* rt = text.rectTransform();
-    int pixelSize = Pixels(static_cast<float>(text.fontSize) * rt->ScreenScale().y * scaleY_);
+void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha, int pixelSize,
+                           float degrees) {
     int column = 0, row = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
     switch (text.alignment) {
         case TextAnchor::UpperLeft:
@@ -319,7 +353,13 @@ void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha)
     SDL_FRect dst{rect.x + (rect.w - w) * static_cast<float>(column) / 2,
                   rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
     Tint(r.texture, text.color, alpha);
-    CopyWhole(renderer_, r.texture, dst);
+    if (degrees == 0) {
+        CopyWhole(renderer_, r.texture, dst);
+        return;
+    }
+    // Turned about the rectangle's centre, as the rectangle turns with its object.
+    SDL_FPoint centre{rect.x + rect.w / 2 - dst.x, rect.y + rect.h / 2 - dst.y};
+    SDL_RenderCopyExF(renderer_, r.texture, nullptr, &dst, degrees, &centre, SDL_FLIP_NONE);
 }
 
 }  // namespace engine

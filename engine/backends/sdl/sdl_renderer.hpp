@@ -1,8 +1,10 @@
 #pragma once
 // Draws a world onto an SDL renderer (a window's, or a software one on an offscreen surface):
 //   1. the main camera's clear colour (black without a camera);
-//   2. sprite renderers and particle bursts through the orthographic main camera, by sorting
-//      order, ties in hierarchy order (roots in creation order, then sibling order);
+//   2. sprite renderers, particle bursts and texts outside every canvas (in the world, laid out
+//      in their object's units) through the orthographic main camera, by sorting order (a text
+//      takes the order of the nearest sprite on or above its object), ties in hierarchy order
+//      (roots in creation order, then sibling order);
 //   3. the interface: root canvases back to front, each walked depth first in sibling order,
 //      drawing images, raw images and text with their tint and group opacity, clipped by the
 //      rectangle masks above them.
@@ -41,7 +43,7 @@ public:
     // What the last Draw drew, for tests and benchmarks.
     struct Stats {
         int sprites = 0;      // sprite pictures and particles
-        int graphics = 0;     // interface images, raw images and texts
+        int graphics = 0;     // interface images, raw images and texts, and texts in the world
         int64_t rasters = 0;  // pictures rasterised since the renderer was made
     };
     const Stats& stats() const { return stats_; }
@@ -58,7 +60,9 @@ private:
     void FillRect(const SDL_FRect& rect, const Color& color, float alpha);
     void DrawImage(const Image& image, const SDL_FRect& rect, float alpha);
     void DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha);
-    void DrawText(const Text& text, const SDL_FRect& rect, float alpha);
+    // `pixelSize`: the font's size in output pixels; `degrees`: turned clockwise on the output.
+    void DrawText(const Text& text, const SDL_FRect& rect, float alpha, int pixelSize, float degrees);
+    void DrawWorldText(const Text& text, Camera& camera, float pixelsPerUnit, float cameraAngle);
     // An engine screen rectangle (origin bottom left) as output pixels (origin top left).
     SDL_FRect ToOutput(const Rect& screen) const;
     void Tint(SDL_Texture* texture, const Color& color, float alpha);

@@ -1,6 +1,7 @@
 #include "game/gameplay/bomb_weapon.hpp"
 
 #include "engine/audio/wav_file.hpp"
+#include "engine/backends/sdl/offscreen_frame.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/gameplay/timber_bomb_weapon.hpp"
 #include "tests/game/gameplay/weapon_scene.hpp"
@@ -127,6 +128,36 @@ protected:
         return clip ? clip->length() : -1;
     }
 };
+
+// The player reads the time set on the bomb's clock face: red digits drawn on the blank face.
+TEST_F(TimerBombTest, TheClockFaceShowsTheTimeSetInDigits) {
+    constexpr int kScale = 4;  // a quarter-size frame of the 1080 x 1920 screen
+    engine::OffscreenFrame frame(1080 / kScale, 1920 / kScale);
+    engine::GameObject* face = bomb->gameObject().Find("Bomb/TxtTime");
+    ASSERT_NE(face, nullptr);
+    engine::Vector3 centre = engine::Camera::main()->WorldToScreenPoint(face->position());
+    // The face is 1.67 x 0.70 world units (321 x 135 screen pixels at 192 pixels a unit).
+    int x0 = static_cast<int>(centre.x - 160) / kScale, x1 = static_cast<int>(centre.x + 160) / kScale;
+    int y0 = static_cast<int>(1920 - centre.y - 67) / kScale,
+        y1 = static_cast<int>(1920 - centre.y + 67) / kScale;
+    auto digitInk = [&] {
+        frame.Draw(world);
+        int ink = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                engine::Pixel p = frame.At(x, y);
+                ink += p.r > 180 && p.g < 130 && p.b < 120 ? 1 : 0;  // the digits' red, #ff3a2a
+            }
+        }
+        return ink;
+    };
+    int five = digitInk();
+    EXPECT_GT(five, 60) << "no digits on the clock face";
+    SetTo(60);
+    int minute = digitInk();
+    EXPECT_GT(minute, 60);
+    EXPECT_NE(minute, five) << "the digits do not follow the time set";
+}
 
 TEST_F(TimerBombTest, ClockControlsClickAndStopAtTheLimits) {
     EXPECT_EQ(Clock(), "00:05");
