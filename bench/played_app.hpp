@@ -23,6 +23,7 @@
 #include "engine/input/input.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 #include "engine/trace/trace.hpp"
 
 namespace bench {
@@ -58,6 +59,8 @@ public:
         engine::Screen::SetDevice(width, height,
                                   {0, 0, static_cast<float>(width), static_cast<float>(height)});
         engine::Trace::SetOutput(&trace_);
+        // No test ads: the game's own screens are played.
+        sdk::ads::AdSandbox::Configure(3, sdk::ads::FillMode::None);
         content::RegisterTemplates();
         content::RegisterScenes(world_);
         world_.LoadScene(content::kFirstScene);

@@ -16,6 +16,7 @@
 #include "engine/input/input.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 
 namespace {
 
@@ -60,6 +61,8 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     engine::Prefs::Use(&prefs);
     engine::AssetStore::SetRoot(VT_ASSET_ROOT);
+    // No test ads: the screens themselves are measured.
+    sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
     {
         engine::World world;
         engine::Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});

@@ -66,6 +66,19 @@ bool BitmapHeaderFits(const std::string& file, std::string& problem) {
     return true;
 }
 
+// Multiplies every pixel's colour by `tint` (0xRRGGBB), as the renderer's colour modulation would.
+void Tint(std::vector<uint32_t>& pixels, uint32_t tint) {
+    uint32_t r = tint >> 16 & 0xff, g = tint >> 8 & 0xff, b = tint & 0xff;
+    for (uint32_t& p : pixels) {
+        uint32_t pr = (p >> 16 & 0xff) * r / 255, pg = (p >> 8 & 0xff) * g / 255, pb = (p & 0xff) * b / 255;
+        p = (p & 0xff000000u) | pr << 16 | pg << 8 | pb;
+    }
+}
+
+bool AllOpaque(const std::vector<uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+}
+
 bool EndsWithSvg(std::string_view path) {
     if (path.size() < 4) return false;
     std::string tail(path.substr(path.size() - 4));
@@ -136,7 +149,7 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
         return source;
     }
     source.rasters.push_back({source.naturalWidth, source.naturalHeight, source.naturalWidth,
-                              source.naturalHeight, texture, frame_});
+                              source.naturalHeight, kNoTint, texture, frame_, false});
     return source;
 }
 
@@ -165,13 +178,16 @@ bool PictureCache::NaturalSize(std::string_view path, int& width, int& height) {
     return width > 0 && height > 0;
 }
 
-SDL_Texture* PictureCache::Rasterise(Source& source, std::string_view path, int width, int height) {
+PictureCache::Raster* PictureCache::Rasterise(Source& source, std::string_view path, int width, int height,
+                                              uint32_t tint) {
     DecodedPicture picture = DecodeSvg(source.bytes, width, height);
     if (!picture.error.empty()) {
         Fail(source, path, source.file + ": " + picture.error);
         return nullptr;
     }
     ++rasterCount_;
+    if (tint != kNoTint) Tint(picture.pixels, tint);
+    bool opaque = AllOpaque(picture.pixels);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = surface ? ToTexture(surface) : nullptr;  // frees the surface
@@ -179,54 +195,68 @@ SDL_Texture* PictureCache::Rasterise(Source& source, std::string_view path, int 
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    source.rasters.push_back({width, height, width, height, texture, frame_});
-    return texture;
+    source.rasters.push_back({width, height, width, height, tint, texture, frame_, opaque});
+    return &source.rasters.back();
 }
 
-SDL_Texture* PictureCache::Get(std::string_view path, int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
+bool PictureCache::Settled(Source& source, int width, int height, uint32_t tint) {
+    for (Request& r : source.requested) {
+        if (r.frame >= 0 && r.width == width && r.height == height && r.tint == tint) {
+            if (r.frame < frame_) {
+                r.frame = -1;
+                return true;
+            }
+            return false;
+        }
+    }
+    source.requested[source.nextRequest] = {width, height, tint, frame_};
+    source.nextRequest = (source.nextRequest + 1) % source.requested.size();
+    return false;
+}
+
+PictureCache::Picture PictureCache::Get(std::string_view path, int width, int height, uint32_t tint) {
+    if (width <= 0 || height <= 0) return {};
     Source& source = Find(path);
-    if (source.failed) return nullptr;
+    if (source.failed) return {};
     if (!source.svg) {
         source.rasters.front().lastUsed = frame_;
-        return source.rasters.front().texture;
+        return {source.rasters.front().texture, false, false};
     }
     width = std::min(width, kMaxRasterSide);
     height = std::min(height, kMaxRasterSide);
+    auto sameSize = [&](const Raster& r) {
+        // Within a pixel is the same raster: drawn sizes come from rounded rectangles.
+        return (r.requestedWidth == width && r.requestedHeight == height) ||
+               (std::abs(r.width - width) <= 1 && std::abs(r.height - height) <= 1);
+    };
+    auto use = [&](Raster& r) {
+        r.lastUsed = frame_;
+        return Picture{r.texture, r.tint != kNoTint, r.opaque};
+    };
+    Raster* plain = nullptr;
     for (Raster& r : source.rasters) {
-        // The rasteriser may round one side differently; within a pixel is the same raster.
-        bool asked = r.requestedWidth == width && r.requestedHeight == height;
-        if (asked || (std::abs(r.width - width) <= 1 && std::abs(r.height - height) <= 1)) {
-            r.lastUsed = frame_;
-            return r.texture;
-        }
-    }
-    bool rasterise = !steady_;
-    if (steady_) {
-        auto [it, fresh] = source.requested.try_emplace({width, height}, frame_);
-        rasterise = !fresh && it->second < frame_;
+        if (!sameSize(r)) continue;
+        if (r.tint == tint) return use(r);
+        if (r.tint == kNoTint) plain = &r;
     }
     // The first raster of a picture is made at once: there is nothing yet to stand in for it.
-    if (rasterise || source.rasters.empty()) {
-        if (SDL_Texture* texture = Rasterise(source, path, width, height)) {
-            source.requested.erase({width, height});
-            return texture;
-        }
-        if (source.rasters.empty()) return nullptr;
+    if (!steady_ || source.rasters.empty() || Settled(source, width, height, tint)) {
+        if (Raster* made = Rasterise(source, path, width, height, tint)) return use(*made);
+        if (source.rasters.empty()) return {};
     }
-    // Meanwhile the raster nearest in size stands in, scaled.
+    // Meanwhile the plain raster of this size, or else the raster nearest in size, stands in.
+    if (plain) return use(*plain);
     Raster* nearest = nullptr;
     double best = 0;
     for (Raster& r : source.rasters) {
         double d = std::fabs(std::log(static_cast<double>(r.width) / width)) +
-                   std::fabs(std::log(static_cast<double>(r.height) / height));
+                   std::fabs(std::log(static_cast<double>(r.height) / height)) + (r.tint == tint ? 0 : 0.01);
         if (!nearest || d < best) {
             nearest = &r;
             best = d;
         }
     }
-    nearest->lastUsed = frame_;
-    return nearest->texture;
+    return use(*nearest);
 }
 
 void PictureCache::EndFrame() {
@@ -243,7 +273,9 @@ void PictureCache::EndFrame() {
             SDL_DestroyTexture(idle->texture);
             rasters.erase(idle);
         }
-        std::erase_if(source.requested, [&](const auto& entry) { return frame_ - entry.second > 2; });
+        for (Request& r : source.requested) {
+            if (r.frame >= 0 && frame_ - r.frame > 2) r.frame = -1;
+        }
     }
 }
 

@@ -6,8 +6,8 @@
 // then draws nothing.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +29,19 @@ public:
 
     // The picture's own size in pixels (an SVG's declared size); false when it cannot be loaded.
     bool NaturalSize(std::string_view path, int& width, int& height);
+    // No tint: the picture's own colours.
+    static constexpr uint32_t kNoTint = 0xffffff;
+
+    struct Picture {
+        SDL_Texture* texture = nullptr;  // null when the picture cannot be loaded or the size is empty
+        bool tinted = false;             // the tint is in the pixels: draw with no colour modulation
+        bool opaque = false;             // every pixel is opaque
+    };
     // A texture showing the picture for drawing at `width` × `height` pixels (it may be a raster
-    // of another size, to be scaled); null when the picture cannot be loaded or the size is empty.
-    SDL_Texture* Get(std::string_view path, int width, int height);
+    // of another size, to be scaled). An SVG drawn with `tint` (0xRRGGBB, multiplied into its
+    // colours) gets a raster with the tint in its pixels, since modulating colours while blending
+    // is the slow path of the software renderer; until it exists the plain one stands in.
+    Picture Get(std::string_view path, int width, int height, uint32_t tint = kNoTint);
     // Ends a frame: rasters unused for a while are freed.
     void EndFrame();
 
@@ -44,8 +54,16 @@ private:
         // The size it was asked for: the rasteriser keeps the picture's aspect ratio, so a picture
         // drawn stretched gets a raster of another shape, which must still be found by this size.
         int requestedWidth = 0, requestedHeight = 0;
+        uint32_t tint = kNoTint;
         SDL_Texture* texture = nullptr;
         int64_t lastUsed = 0;
+        bool opaque = false;
+    };
+    // A size (and tint) asked for that has no raster yet, and the frame it was first asked for.
+    struct Request {
+        int width = 0, height = 0;
+        uint32_t tint = kNoTint;
+        int64_t frame = -1;
     };
     struct Source {
         bool failed = false;
@@ -54,11 +72,16 @@ private:
         std::string bytes;  // an SVG's document, read once
         int naturalWidth = 0, naturalHeight = 0;
         std::vector<Raster> rasters;
-        std::map<std::pair<int, int>, int64_t> requested;  // size -> first frame it was asked for
+        // The latest sizes asked for without a raster, oldest overwritten: fixed, so an animated
+        // size costs no allocation.
+        std::array<Request, 4> requested{};
+        size_t nextRequest = 0;
     };
 
     Source& Find(std::string_view path);
-    SDL_Texture* Rasterise(Source& source, std::string_view path, int width, int height);
+    Raster* Rasterise(Source& source, std::string_view path, int width, int height, uint32_t tint);
+    // True once the same size and tint was asked for in an earlier frame (the size has settled).
+    bool Settled(Source& source, int width, int height, uint32_t tint);
     // A texture of `surface` (which it frees), or null.
     SDL_Texture* ToTexture(SDL_Surface* surface);
     void Fail(Source& source, std::string_view path, const std::string& problem);

@@ -25,6 +25,11 @@ int Pixels(float v) {
     return static_cast<int>(std::lround(v));
 }
 
+// A colour as the tint a picture is rasterised with (white: none).
+uint32_t TintOf(const Color& c) {
+    return uint32_t{Channel(c.r)} << 16 | uint32_t{Channel(c.g)} << 8 | Channel(c.b);
+}
+
 bool Overlaps(const SDL_FRect& r, int width, int height) {
     return r.w > 0 && r.h > 0 && r.x < width && r.y < height && r.x + r.w > 0 && r.y + r.h > 0;
 }
@@ -54,6 +59,10 @@ void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& ds
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady)
     : renderer_(renderer), pictures_(renderer, steady), texts_(renderer) {}
 
+SdlRenderer::~SdlRenderer() {
+    for (Fill& f : fills_) SDL_DestroyTexture(f.texture);
+}
+
 SDL_FRect SdlRenderer::ToOutput(const Rect& screen) const {
     float h = static_cast<float>(Screen::height());
     return {screen.x * scaleX_, (h - screen.YMax()) * scaleY_, screen.width * scaleX_,
@@ -73,18 +82,28 @@ void SdlRenderer::Draw(World& world) {
     scaleY_ = screenH > 0 ? static_cast<float>(outputHeight_) / static_cast<float>(screenH) : 1.0f;
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    Camera* camera = Camera::main();
-    Color clear = camera ? camera->backgroundColor : Color::Black();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
-    DrawSprites(world, camera);
-
     Canvas::RootCanvases(canvases_);
+    // A first walk finds the last opaque picture over the whole output: nothing under it shows, so
+    // neither the world nor the interface before it is drawn.
+    coverIndex_ = -1;
+    graphicIndex_ = 0;
+    findingCover_ = true;
+    for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
+    findingCover_ = false;
+    graphicIndex_ = 0;
+
+    if (coverIndex_ < 0) {
+        Camera* camera = Camera::main();
+        Color clear = camera ? camera->backgroundColor : Color::Black();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        DrawSprites(world, camera);
+    }
     for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
     SDL_RenderSetClipRect(renderer_, nullptr);
+    EndFillFrame();
 
     pictures_.EndFrame();
     texts_.EndFrame();
@@ -144,11 +163,18 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             SDL_RenderFillRectF(renderer_, &dst);
             return;
         }
-        SDL_Texture* texture = pictures_.Get(path, Pixels(w), Pixels(h));
+        SDL_Texture* texture = pictures_.Get(path, Pixels(w), Pixels(h)).texture;
         if (!texture) return;
         Tint(texture, color, color.a);
         // SDL turns clockwise on a screen whose y points down; the world turns anticlockwise.
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -(degrees - cameraAngle), nullptr, flip);
+        double angle = std::remainder(-(degrees - cameraAngle), 360.0);
+        // Neither turned nor flipped: a plain copy, which the software renderer does without the
+        // scratch surface a turned copy takes.
+        if (flip == SDL_FLIP_NONE && std::fabs(angle) < 0.01) {
+            CopyWhole(renderer_, texture, dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+        }
     };
 
     for (const SpriteItem& item : spriteItems_) {
@@ -207,8 +233,13 @@ void SdlRenderer::DrawWorldText(const Text& text, Camera& camera, float pixelsPe
 void SdlRenderer::DrawCanvasTree(const GameObject& object, Clip clip) {
     if (!object.activeInHierarchy()) return;
     for (const auto& component : object.components()) {
-        if (auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
-            if (graphic->isActiveAndEnabled()) DrawGraphic(*graphic, clip);
+        auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (!graphic || !graphic->isActiveAndEnabled()) continue;
+        int index = graphicIndex_++;
+        if (findingCover_) {
+            if (Covers(*graphic, clip)) coverIndex_ = index;
+        } else if (index >= coverIndex_) {
+            DrawGraphic(*graphic, clip);
         }
     }
     // A rectangle mask clips everything below its object to its rectangle.
@@ -254,9 +285,76 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     }
 }
 
+bool SdlRenderer::Covers(const Graphic& graphic, const Clip& clip) {
+    auto* image = dynamic_cast<const Image*>(&graphic);
+    const RectTransform* rt = graphic.rectTransform();
+    if (!image || !rt || Channel(graphic.EffectiveAlpha()) != 255) return false;
+    if (clip.on && (clip.rect.x > 0 || clip.rect.y > 0 || clip.rect.x + clip.rect.w < outputWidth_ ||
+                    clip.rect.y + clip.rect.h < outputHeight_)) {
+        return false;
+    }
+    SDL_FRect r = ToOutput(rt->ScreenRect());
+    if (r.x > 0 || r.y > 0 || r.x + r.w < static_cast<float>(outputWidth_) ||
+        r.y + r.h < static_cast<float>(outputHeight_)) {
+        return false;
+    }
+    if (image->sprite.empty()) return true;  // an opaque fill
+    if (image->preserveAspect) return false;
+    return pictures_.Get(image->sprite, Pixels(r.w), Pixels(r.h), TintOf(image->color)).opaque;
+}
+
+SDL_Texture* SdlRenderer::FillTexture(uint32_t rgb) {
+    for (Fill& f : fills_) {
+        if (f.rgb == rgb) {
+            f.lastUsed = frame_;
+            return f.texture;
+        }
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, outputWidth_, outputHeight_, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGB(surface->format, rgb >> 16 & 0xff, rgb >> 8 & 0xff, rgb & 0xff));
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    fills_.push_back({rgb, texture, frame_});
+    return texture;
+}
+
+void SdlRenderer::EndFillFrame() {
+    ++frame_;
+    bool resized = outputWidth_ != fillWidth_ || outputHeight_ != fillHeight_;
+    if (!resized && frame_ % 60 != 0) return;
+    std::erase_if(fills_, [&](const Fill& f) {
+        if (!resized && frame_ - f.lastUsed <= kFillIdleFrames) return false;
+        SDL_DestroyTexture(f.texture);
+        return true;
+    });
+    fillWidth_ = outputWidth_;
+    fillHeight_ = outputHeight_;
+}
+
 void SdlRenderer::FillRect(const SDL_FRect& rect, const Color& color, float alpha) {
     Uint8 a = Channel(alpha);
     if (a == 0) return;
+    // A large see-through fill (a flash, a dialog's backdrop) is a copy from a plain picture of its
+    // colour: blending that is several times cheaper on the software renderer than a blended fill.
+    if (a != 255 &&
+        rect.w * rect.h * 4 >= static_cast<float>(outputWidth_) * static_cast<float>(outputHeight_) &&
+        outputWidth_ == fillWidth_ && outputHeight_ == fillHeight_) {
+        int x0 = std::max(0, Pixels(rect.x)), y0 = std::max(0, Pixels(rect.y));
+        int x1 = std::min(outputWidth_, Pixels(rect.x + rect.w)),
+            y1 = std::min(outputHeight_, Pixels(rect.y + rect.h));
+        if (x1 <= x0 || y1 <= y0) return;
+        if (SDL_Texture* plain = FillTexture(TintOf(color))) {
+            SDL_Rect src{0, 0, x1 - x0, y1 - y0}, dst{x0, y0, x1 - x0, y1 - y0};
+            SDL_SetTextureAlphaMod(plain, a);
+            SDL_RenderCopy(renderer_, plain, &src, &dst);
+            return;
+        }
+    }
     // An opaque fill overwrites: much cheaper than blending on the software renderer.
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b), a);
@@ -280,10 +378,10 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
         dst.x = rect.x + (rect.w - dst.w) / 2;
         dst.y = rect.y + (rect.h - dst.h) / 2;
     }
-    SDL_Texture* texture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h));
-    if (!texture) return;
-    Tint(texture, c, alpha);
-    CopyWhole(renderer_, texture, dst);
+    PictureCache::Picture picture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h), TintOf(c));
+    if (!picture.texture) return;
+    Tint(picture.texture, picture.tinted ? Color::White() : c, alpha);
+    CopyWhole(renderer_, picture.texture, dst);
 }
 
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
@@ -295,7 +393,7 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
     const Rect& uv = image.uvRect;
     if (uv.width <= 0 || uv.height <= 0) return;
     SDL_Texture* texture =
-        pictures_.Get(image.texture, Pixels(rect.w / uv.width), Pixels(rect.h / uv.height));
+        pictures_.Get(image.texture, Pixels(rect.w / uv.width), Pixels(rect.h / uv.height)).texture;
     if (!texture) return;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);

@@ -35,6 +35,9 @@ public:
     // `renderer` is not owned and must outlive this. `steady`: see PictureCache (true for a
     // window drawn every frame, false for one-off drawings).
     SdlRenderer(SDL_Renderer* renderer, bool steady);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Draws one frame of `world` (which must be the current world) over the whole output. Does
     // not present it.
@@ -57,7 +60,13 @@ private:
     void DrawSprites(World& world, Camera* camera);
     void DrawCanvasTree(const GameObject& object, Clip clip);
     void DrawGraphic(const Graphic& graphic, const Clip& clip);
+    // An opaque image over the whole output, unclipped: what lies under it never shows.
+    bool Covers(const Graphic& graphic, const Clip& clip);
     void FillRect(const SDL_FRect& rect, const Color& color, float alpha);
+    // A picture of the output's size in one colour (0xRRGGBB), for see-through fills.
+    SDL_Texture* FillTexture(uint32_t rgb);
+    // Frees fill pictures unused for a while, or of another output size.
+    void EndFillFrame();
     void DrawImage(const Image& image, const SDL_FRect& rect, float alpha);
     void DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha);
     // `pixelSize`: the font's size in output pixels; `degrees`: turned clockwise on the output.
@@ -81,6 +90,19 @@ private:
     };
     std::vector<SpriteItem> spriteItems_;
     std::vector<Canvas*> canvases_;
+    // Interface graphics in drawing order this frame; those before coverIndex_ are hidden.
+    int graphicIndex_ = 0, coverIndex_ = -1;
+    bool findingCover_ = false;
+
+    static constexpr int64_t kFillIdleFrames = 600;
+    struct Fill {
+        uint32_t rgb;
+        SDL_Texture* texture;
+        int64_t lastUsed;
+    };
+    std::vector<Fill> fills_;
+    int fillWidth_ = 0, fillHeight_ = 0;  // the output size the fill pictures have
+    int64_t frame_ = 0;
 };
 
 }  // namespace engine
