@@ -23,8 +23,8 @@
 #include "engine/input/input.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
-#include "sdk/ads/ad_sandbox.hpp"
 #include "engine/trace/trace.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 
 namespace bench {
 

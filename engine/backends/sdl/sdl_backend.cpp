@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/input/input.hpp"
+#include "engine/trace/trace.hpp"
 
 namespace engine {
 
@@ -21,6 +23,10 @@ namespace {
 constexpr Vector3 kShakeJolt{3, 0, -1};
 // How far (in g along x or y) an arrow key tilts the phone from lying flat.
 constexpr float kTiltG = 0.5f;
+
+// Taken while the program is being initialised, before main: the start the `startup` event counts
+// from (what comes before it is the loader mapping the libraries).
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -205,6 +211,11 @@ int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
         audio_->Update();
         drawer_->Draw(world);
         SDL_RenderPresent(renderer_);
+        if (!presented_) {
+            presented_ = true;
+            std::chrono::duration<double> startup = std::chrono::steady_clock::now() - processStart;
+            if (Trace::On()) Trace::Event("startup").Field("seconds", startup.count());
+        }
 
         // Vsync paces to the display; a lower target frame rate waits out the rest of its frame.
         int fps = Application::targetFrameRate();

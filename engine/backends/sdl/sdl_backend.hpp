@@ -67,6 +67,7 @@ private:
     std::optional<Vector2> releaseNextFrame_;  // a release in the same frame as its press
     std::optional<long long> finger_;          // the touch that acts as the primary pointer
     bool shakeFrame_ = false;
+    bool presented_ = false;  // the first frame has been shown
     Vector3 tilt_{0, 0, -1};
 };
 
