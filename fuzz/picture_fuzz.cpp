@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::PictureCache cache(renderer, false);
         int naturalWidth = 0, naturalHeight = 0;
         bool known = cache.NaturalSize(name, naturalWidth, naturalHeight);
-        SDL_Texture* texture = cache.Get(name, width, height);
-        SDL_Texture* again = cache.Get(name, width, height);
+        SDL_Texture* texture = cache.Get(name, width, height).texture;
+        SDL_Texture* again = cache.Get(name, width, height).texture;
         FUZZ_CHECK(again == texture);
         if (!texture) {
             FUZZ_CHECK(capture.Count(engine::LogLevel::Error) == 1);
