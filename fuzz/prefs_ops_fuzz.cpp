@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,6 +50,8 @@ bool Holds(const engine::PrefsStore& store, const std::string& key, const Value&
     if (const auto* i = std::get_if<int32_t>(&value))
         return store.GetInt(key, 0) == *i && store.GetInt(key, 1) == *i;
     float f = std::get<float>(value);
+    // Any NaN is stored as "nan" and reads back as the quiet NaN: its sign and payload are not kept.
+    if (std::isnan(f)) return std::isnan(store.GetFloat(key, 0.0f)) && std::isnan(store.GetFloat(key, 1.0f));
     return std::bit_cast<uint32_t>(store.GetFloat(key, 0.0f)) == std::bit_cast<uint32_t>(f) &&
            std::bit_cast<uint32_t>(store.GetFloat(key, 1.0f)) == std::bit_cast<uint32_t>(f);
 }

@@ -265,6 +265,8 @@ TEST_F(SdlRendererTest, BadPicturesAreReportedOnceAndDrawNothingBesideGoodOnes) 
         {"sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='9' height='9'/></svg>",
          "declares no usable size"},
         {"binary.svg", std::string("\0\xff\xfe<svg", 7), "not an SVG document"},
+        {"svg.png", "<svg xmlns='http://www.w3.org/2000/svg' width='20000' height='20000'/>",
+         "not a PNG picture"},
         {"huge.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\0\0\0\x01\0\0", 24),
          "a PNG of 65536x65536 pixels is outside the decoding limits"},
     };

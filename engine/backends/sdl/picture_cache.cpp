@@ -43,15 +43,19 @@ bool ReadFile(const std::string& file, std::string& bytes, std::string& problem)
     return true;
 }
 
-// A PNG declares its size in its first 24 bytes: one beyond the raster limits is refused before a
-// decoder allocates it. Other formats go to SDL_image as they are.
-bool BitmapHeaderFits(const std::string& file, std::string& problem) {
+// Bitmaps are PNG files only, decoded by libpng through SDL_image's PNG loader: SDL_image's
+// automatic detection would hand a file of another format (an SVG named .png, say) to a decoder
+// that trusts its declared size. A PNG declares its size in its first 24 bytes, so one beyond the
+// raster limits is refused before anything is allocated for it.
+bool PngHeaderFits(const std::string& file, std::string& problem) {
     unsigned char head[24] = {};
     std::ifstream in(file, std::ios::binary);
     in.read(reinterpret_cast<char*>(head), sizeof head);
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() < static_cast<std::streamsize>(sizeof head) || !std::equal(kPng, kPng + 8, head))
-        return true;
+    if (in.gcount() < static_cast<std::streamsize>(sizeof head) || !std::equal(kPng, kPng + 8, head)) {
+        problem = file + ": not a PNG picture (a picture is an SVG or a PNG file)";
+        return false;
+    }
     auto big = [&](int at) {
         return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 |
                head[at + 3];
@@ -131,11 +135,13 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
     }
     // A bitmap is loaded once, at its own size, after its header says that size is a sane one.
     std::string problem;
-    if (!BitmapHeaderFits(source.file, problem)) {
+    if (!PngHeaderFits(source.file, problem)) {
         Fail(source, path, problem);
         return source;
     }
-    SDL_Surface* surface = IMG_Load(source.file.c_str());
+    SDL_RWops* rw = SDL_RWFromFile(source.file.c_str(), "rb");
+    SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!surface) {
         Fail(source, path, "cannot load " + source.file + ": " + IMG_GetError());
         return source;

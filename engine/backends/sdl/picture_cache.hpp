@@ -1,7 +1,7 @@
 #pragma once
 // Pictures for one SDL renderer: SVG assets rasterised (by librsvg, see svg_decode.hpp) at the
-// pixel size they are drawn, capped at kMaxRasterSide a side whatever size the file declares; PNG
-// (and other bitmap) assets loaded once at their own size, a PNG only within the decoding limits.
+// pixel size they are drawn, capped at kMaxRasterSide a side whatever size the file declares; other
+// pictures must be PNG files, loaded once at their own size when it is within the decoding limits.
 // A picture that cannot be loaded or decoded is reported once, naming its path and the cause, and
 // then draws nothing.
 #include <SDL.h>
