@@ -96,9 +96,8 @@ void DurableQueue::Open() {
     EnforceBound();
     if (!exists || !contents.problems.empty() || !contents.hasHeader ||
         stored_.size() < contents.events.size()) {
-        std::vector<QueuedEvent> events(stored_.begin(), stored_.end());
         std::string failure;
-        if (!RewriteFile(events, nextSeq_, dropped_, failure))
+        if (!RewriteFile(nextSeq_, dropped_, failure))
             engine::Log::Warning("Event queue '" + name + "' could not be written: " + failure);
     }
 }
@@ -230,11 +229,11 @@ void DurableQueue::WriterLoop() {
         if (options_.file.empty()) removedSeq_ = sentSeq_;
         changed_.notify_all();
         if (rewrite && !options_.file.empty()) {
-            std::vector<QueuedEvent> events(stored_.begin(), stored_.end());
             uint64_t nextSeq = nextSeq_, dropped = dropped_, removing = sentSeq_;
             lock.unlock();
             std::string rewriteFailure;
-            bool ok = RewriteFile(events, nextSeq, dropped, rewriteFailure);
+            // stored_ is read without the lock: only this thread changes it.
+            bool ok = RewriteFile(nextSeq, dropped, rewriteFailure);
             lock.lock();
             if (ok) {
                 removedSeq_ = std::max(removedSeq_, removing);
@@ -273,11 +272,10 @@ bool DurableQueue::AppendToFile(const std::string& bytes, std::string& failure) 
     return ok;
 }
 
-bool DurableQueue::RewriteFile(const std::vector<QueuedEvent>& events, uint64_t nextSeq, uint64_t dropped,
-                               std::string& failure) {
+bool DurableQueue::RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& failure) {
     std::string bytes;
     AppendQueueHeader(bytes, install_, nextSeq, dropped);
-    for (const QueuedEvent& event : events) {
+    for (const QueuedEvent& event : stored_) {
         bytes += event.line;
         bytes += '\n';
     }

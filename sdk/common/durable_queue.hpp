@@ -90,9 +90,9 @@ private:
     void WriterLoop();
     // Appends `bytes` to the file and syncs; on failure the file is cut back to its old length.
     bool AppendToFile(const std::string& bytes, std::string& failure);
-    // Replaces the file with the header and `events`.
-    bool RewriteFile(const std::vector<QueuedEvent>& events, uint64_t nextSeq, uint64_t dropped,
-                     std::string& failure);
+    // Replaces the file with the header and the stored events. Reads stored_ without the lock,
+    // which is safe on the writer thread (or before it starts): nothing else changes stored_.
+    bool RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& failure);
     // Drops the oldest beyond the bound; call with the lock held. True when stored events went.
     bool EnforceBound();
 

@@ -72,12 +72,12 @@ TEST_F(BatchUploaderTest, EventsLoggedOfflineReachTheCollectorOnceItIsUpExactlyO
                            warnings.Sink());
     Log(queue, 50);
     ASSERT_TRUE(queue.Flush());
+    warnings.WaitFor("failed");  // it has tried, and nobody answered
     testing::Collector collector({}, port);
     ASSERT_EQ(collector.port(), port);
     EXPECT_EQ(collector.WaitForEvents(100), OneTo(100));
     ASSERT_TRUE(queue.WaitUntilSent(100));
     EXPECT_GT(uploader.failedAttempts(), 0u);
-    EXPECT_TRUE(warnings.Contains("failed"));
     for (const auto& batch : collector.Batches()) {
         EXPECT_EQ(batch["source"], "analytics");
         EXPECT_EQ(batch["install"], queue.install());

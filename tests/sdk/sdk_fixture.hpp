@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,17 +44,27 @@ public:
         return [this](const std::string& text) {
             std::lock_guard<std::mutex> lock(mutex_);
             lines_.push_back(text);
+            added_.notify_all();
         };
     }
     bool Contains(const std::string& fragment) const {
         std::lock_guard<std::mutex> lock(mutex_);
+        return Has(fragment);
+    }
+    // Blocks until a warning with `fragment` has come.
+    void WaitFor(const std::string& fragment) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        added_.wait(lock, [&] { return Has(fragment); });
+    }
+
+private:
+    bool Has(const std::string& fragment) const {
         for (const auto& line : lines_)
             if (line.find(fragment) != std::string::npos) return true;
         return false;
     }
-
-private:
     mutable std::mutex mutex_;
+    std::condition_variable added_;
     std::vector<std::string> lines_;
 };
 
