@@ -49,9 +49,13 @@ class PlayedApp {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60;
 
-    PlayedApp(int width, int height)
+    // The simulated ad networks fill nothing unless `fill` says otherwise, so no ad stands between
+    // the player and the screen being measured.
+    PlayedApp(int width, int height, sdk::ads::FillMode fill = sdk::ads::FillMode::None)
         : trace_(&sink_), frame_(width, height, engine::OffscreenFrame::Pictures::AsInTheWindow) {
         engine::Log::SetPrintLevel(engine::LogLevel::Error);
+        sdk::ads::AdSandbox::Reset();
+        sdk::ads::AdSandbox::SetFillMode(fill);
         engine::Prefs::Use(&prefs_);
         engine::AssetStore::SetRoot(VT_ASSET_ROOT);
         engine::Input::Reset();
@@ -66,6 +70,7 @@ public:
         world_.LoadScene(content::kFirstScene);
     }
     ~PlayedApp() {
+        sdk::ads::AdSandbox::Reset();
         engine::Trace::SetOutput(nullptr);
         engine::Input::Reset();
         engine::Prefs::Use(nullptr);

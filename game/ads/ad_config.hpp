@@ -12,9 +12,9 @@ namespace Varnexa {
 class AdConfig {
 public:
     // Where the editor keeps the two ad SDKs' settings assets; nothing reads them at run time.
-    static constexpr const char* MobileAdsSettingsResDir = "Assets/GoogleMobileAds/Resources";
-    static constexpr const char* MobileAdsSettingsFile = "GoogleMobileAdsSettings";
-    static constexpr const char* AppLovinSettingsFile = "AppLovinSettings";
+    static constexpr const char* MobileAdsSettingsResDir = "Assets/MobileAds/Resources";
+    static constexpr const char* MobileAdsSettingsFile = "MobileAdsSettings";
+    static constexpr const char* AppLovinSettingsFile = "MediationSettings";
 
     bool IsContainAdmob = false;
     int32_t AdTimeDelay = 30;  // seconds between interstitials

@@ -48,7 +48,7 @@ void AdmobAds::OnDestroy() {
 
 void AdmobAds::OnInit() {
     MobileAds::SetiOSAppPauseOnBackground(true);
-    MobileAds::RaiseAdEventsOnUnityMainThread = true;
+    MobileAds::RaiseAdEventsOnMainThread = true;
     InitializeAdNetworkSdk();
 }
 

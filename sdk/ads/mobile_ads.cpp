@@ -11,7 +11,7 @@ namespace sdk::ads {
 namespace {
 
 constexpr const char* kSdk = "admob";
-constexpr const char* kAdapter = "GADMobileAds";
+constexpr const char* kAdapter = "SimulatedAdapter";
 
 struct State {
     bool initializing = false;
@@ -52,7 +52,7 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus*)> onCo
 
 void MobileAds::Reset() {
     S() = State{};
-    RaiseAdEventsOnUnityMainThread = false;
+    RaiseAdEventsOnMainThread = false;
 }
 
 void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest&, LoadHandler handler) {

@@ -63,7 +63,7 @@ class MobileAds {
 public:
     MobileAds() = delete;
     static void SetiOSAppPauseOnBackground(bool pause);
-    static inline bool RaiseAdEventsOnUnityMainThread = false;
+    static inline bool RaiseAdEventsOnMainThread = false;
     // Starts initialisation; `onComplete` runs once on a later frame with the status (this
     // simulation always reports one).
     static void Initialize(std::function<void(const InitializationStatus*)> onComplete);

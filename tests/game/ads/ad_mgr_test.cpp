@@ -61,6 +61,18 @@ TEST_F(AdMgrTest, TheSpacingIsStrictlyMoreThanTheDelayAfterTheStamp) {
     }
 }
 
+TEST_F(AdMgrTest, IsCanShowAdsWaitsAThirdOfTheSpacingInWholeSeconds) {
+    Seconds(20);
+    EXPECT_TRUE(ads->IsCanShowAds());  // no stamp yet
+    ads->_timeDelayAds(11);            // a third of 11 is 3 (integer division)
+    float now = static_cast<float>(engine::Time::time());
+    for (auto [since, can] : {std::pair{3.0f, false}, std::pair{2.9f, false}, std::pair{3.1f, true}}) {
+        SCOPED_TRACE(since);
+        ads->TimeShowAds(now - since);
+        EXPECT_EQ(ads->IsCanShowAds(), can);
+    }
+}
+
 TEST_F(AdMgrTest, AppOpenAndAnEarnedRewardMoveTheStampARewardFailureDoesNot) {
     StartAds();
     ads->ShowAdIfReady(nullptr);
