@@ -323,5 +323,61 @@ TEST_F(SdlRendererTest, StretchedPicturesAreRasterisedOnceAndFillTheirRectangle)
     EXPECT_TRUE(Near(frame.At(50 + 38, 100), Rgb(kGreen)));
 }
 
+// What an opaque picture over the whole output hides is not drawn at all; a see-through one (a
+// flash, a dialog's backdrop) still blends over what lies under it.
+TEST_F(SdlRendererTest, AFullScreenOpaqueImageHidesWhatIsUnderItAndASeeThroughOneBlends) {
+    struct Case {
+        Color cover;
+        int sprites;  // drawn under it
+        Pixel centre;
+    };
+    for (const Case& c :
+         {Case{Color(0, 1, 0, 1), 0, Rgb(kGreen)}, Case{Color(1, 1, 1, 0.5f), 1, {128, 128, 255, 255}}}) {
+        World fresh;
+        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        MakeCameraIn(fresh, Color::Black(), 0.05f);  // the 10-pixel sprite fills the screen
+        MakeSprite(fresh, "Under", {0, 0, 0}, kBlue, 0);
+        GameObject& canvas = fresh.CreateObject("Canvas");
+        canvas.AddComponent<RectTransform>();
+        canvas.AddComponent<Canvas>();
+        GameObject& fill = fresh.CreateObject("Fill", &canvas);
+        auto& rect = fill.AddComponent<RectTransform>();
+        rect.anchorMin = {0, 0};
+        rect.anchorMax = {1, 1};
+        fill.AddComponent<Image>().color = c.cover;
+        OffscreenFrame frame(kWidth, kHeight);
+        frame.Draw(fresh);
+        EXPECT_EQ(frame.renderer().stats().sprites, c.sprites);
+        EXPECT_TRUE(Near(frame.At(50, 100), c.centre, 4));
+        EXPECT_TRUE(Near(frame.At(2, 2), c.centre, 4)) << "the fill reaches the corners";
+    }
+}
+
+// In the window, rasters are made on a worker: a first one shows from the frame after it is ready,
+// a new size is shown from the nearest raster until it has settled and been made, and a tinted
+// picture gets a raster with its tint in the pixels.
+TEST_F(SdlRendererTest, InTheWindowPicturesAreRasterisedOnAWorkerWhileTheNearestStandsIn) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    Image& image = MakeImage("Tinted", canvas, {0, 0}, {40, 40}, kGreen, "white.svg");
+    OffscreenFrame frame(kWidth, kHeight, OffscreenFrame::Pictures::AsInTheWindow);
+    frame.Draw(world);
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(Color::Black()))) << "nothing to show before the first raster";
+    frame.renderer().WaitForPictures();
+    frame.Draw(world);
+    EXPECT_TRUE(Near(frame.At(50, 100), Rgb(kGreen)));
+    EXPECT_EQ(frame.renderer().stats().rasters, 1) << "one raster, green in its pixels";
+
+    image.rectTransform()->sizeDelta = {80, 80};
+    frame.Draw(world);
+    frame.renderer().WaitForPictures();
+    EXPECT_TRUE(Near(frame.At(50 - 36, 100), Rgb(kGreen))) << "the 40-pixel raster stands in, scaled";
+    EXPECT_EQ(frame.renderer().stats().rasters, 1) << "a size seen once is not rasterised yet";
+    frame.Draw(world);  // the same size a second frame: it has settled
+    frame.renderer().WaitForPictures();
+    frame.Draw(world);
+    EXPECT_EQ(frame.renderer().stats().rasters, 2);
+    EXPECT_TRUE(Near(frame.At(50 - 38, 100), Rgb(kGreen)));
+}
+
 }  // namespace
 }  // namespace engine::testing

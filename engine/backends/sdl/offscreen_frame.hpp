@@ -45,6 +45,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const SdlRenderer& renderer() const { return *drawer_; }
+    SdlRenderer& renderer() { return *drawer_; }
 
 private:
     int width_, height_;

@@ -95,6 +95,14 @@ bool EndsWithSvg(std::string_view path) {
 PictureCache::PictureCache(SDL_Renderer* renderer, bool steady) : renderer_(renderer), steady_(steady) {}
 
 PictureCache::~PictureCache() {
+    if (worker_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+    }
     for (auto& [path, source] : sources_) {
         for (Raster& r : source.rasters) SDL_DestroyTexture(r.texture);
     }
@@ -191,9 +199,14 @@ PictureCache::Raster* PictureCache::Rasterise(Source& source, std::string_view p
         Fail(source, path, source.file + ": " + picture.error);
         return nullptr;
     }
-    ++rasterCount_;
     if (tint != kNoTint) Tint(picture.pixels, tint);
-    bool opaque = AllOpaque(picture.pixels);
+    return AddRaster(source, path, picture, tint, AllOpaque(picture.pixels));
+}
+
+PictureCache::Raster* PictureCache::AddRaster(Source& source, std::string_view path, DecodedPicture& picture,
+                                              uint32_t tint, bool opaque) {
+    ++rasterCount_;
+    int width = picture.width, height = picture.height;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = surface ? ToTexture(surface) : nullptr;  // frees the surface
@@ -203,6 +216,74 @@ PictureCache::Raster* PictureCache::Rasterise(Source& source, std::string_view p
     }
     source.rasters.push_back({width, height, width, height, tint, texture, frame_, opaque});
     return &source.rasters.back();
+}
+
+bool PictureCache::Queued(const Source& source, int width, int height, uint32_t tint) {
+    return std::any_of(source.queued.begin(), source.queued.end(), [&](const Request& r) {
+        return r.width == width && r.height == height && r.tint == tint;
+    });
+}
+
+void PictureCache::Queue(Source& source, std::string_view path, int width, int height, uint32_t tint) {
+    source.queued.push_back({width, height, tint, frame_});
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({std::string(path), &source.bytes, width, height, tint});
+    }
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    wake_.notify_one();
+}
+
+void PictureCache::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        working_ = true;
+        lock.unlock();
+        // The document is read-only once loaded, and the decoder keeps no shared state.
+        DecodedPicture picture = DecodeSvg(*job.bytes, job.width, job.height);
+        Finished done{std::move(job), std::move(picture), false};
+        if (done.picture.error.empty()) {
+            if (done.job.tint != kNoTint) Tint(done.picture.pixels, done.job.tint);
+            done.opaque = AllOpaque(done.picture.pixels);
+        }
+        lock.lock();
+        finished_.push_back(std::move(done));
+        working_ = false;
+        idle_.notify_all();
+    }
+}
+
+void PictureCache::WaitForWorker() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] { return jobs_.empty() && !working_; });
+}
+
+void PictureCache::TakeFinished() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (finished_.empty()) return;
+        collecting_.swap(finished_);
+    }
+    for (Finished& done : collecting_) {
+        auto it = sources_.find(done.job.path);
+        if (it == sources_.end()) continue;
+        Source& source = it->second;
+        std::erase_if(source.queued, [&](const Request& r) {
+            return r.width == done.job.width && r.height == done.job.height && r.tint == done.job.tint;
+        });
+        if (source.failed) continue;
+        if (!done.picture.error.empty()) {
+            Fail(source, done.job.path, source.file + ": " + done.picture.error);
+            continue;
+        }
+        AddRaster(source, done.job.path, done.picture, done.job.tint, done.opaque);
+    }
+    collecting_.clear();
 }
 
 bool PictureCache::Settled(Source& source, int width, int height, uint32_t tint) {
@@ -245,11 +326,15 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
         if (r.tint == tint) return use(r);
         if (r.tint == kNoTint) plain = &r;
     }
-    // The first raster of a picture is made at once: there is nothing yet to stand in for it.
-    if (!steady_ || source.rasters.empty() || Settled(source, width, height, tint)) {
+    if (!steady_) {
         if (Raster* made = Rasterise(source, path, width, height, tint)) return use(*made);
         if (source.rasters.empty()) return {};
+    } else if (!Queued(source, width, height, tint) &&
+               (source.rasters.empty() || Settled(source, width, height, tint))) {
+        // A first raster is asked for at once: there is nothing yet to stand in for it.
+        Queue(source, path, width, height, tint);
     }
+    if (source.rasters.empty()) return {};
     // Meanwhile the plain raster of this size, or else the raster nearest in size, stands in.
     if (plain) return use(*plain);
     Raster* nearest = nullptr;

@@ -7,21 +7,30 @@
 #include <SDL.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/backends/sdl/svg_decode.hpp"
 
 namespace engine {
 
 class PictureCache {
 public:
-    // `renderer` is not owned and must outlive the cache. With `steady` set, an SVG drawn at a
-    // size it was not drawn at in an earlier frame is shown from its nearest raster instead of
-    // being rasterised at once, so animated sizes cost no rasterising until they settle; without
-    // it (one-off drawings such as screenshots) every size is rasterised exactly.
+    // `renderer` is not owned and must outlive the cache. With `steady` set (a window drawn every
+    // frame), an SVG drawn at a size it was not drawn at in an earlier frame is shown from its
+    // nearest raster, so animated sizes cost no rasterising until they settle; a settled size, and
+    // a picture's first raster, are rasterised on a worker thread and shown from the frame after
+    // they are ready (meanwhile the nearest raster stands in, or nothing for a first raster), so
+    // no frame waits for a rasteriser. Without it (one-off drawings such as screenshots) every
+    // size is rasterised exactly, at once.
     PictureCache(SDL_Renderer* renderer, bool steady);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -44,6 +53,10 @@ public:
     Picture Get(std::string_view path, int width, int height, uint32_t tint = kNoTint);
     // Ends a frame: rasters unused for a while are freed.
     void EndFrame();
+    // Starts a frame: rasters the worker finished become textures, to be drawn from this frame on.
+    void TakeFinished();
+    // Waits until the worker has finished every raster asked for so far (tests and benchmarks).
+    void WaitForWorker();
 
     // Rasterisations done so far (SVG renders and bitmap loads), for tests and benchmarks.
     int64_t rasterCount() const { return rasterCount_; }
@@ -76,10 +89,28 @@ private:
         // size costs no allocation.
         std::array<Request, 4> requested{};
         size_t nextRequest = 0;
+        std::vector<Request> queued;  // given to the worker and not back yet
+    };
+    struct Job {
+        std::string path;
+        const std::string* bytes;  // the source's document; sources live as long as the cache
+        int width, height;
+        uint32_t tint;
+    };
+    struct Finished {
+        Job job;
+        DecodedPicture picture;
+        bool opaque = false;
     };
 
     Source& Find(std::string_view path);
     Raster* Rasterise(Source& source, std::string_view path, int width, int height, uint32_t tint);
+    // A raster (made on any thread) with the tint applied, as a texture in `source`; null on failure.
+    Raster* AddRaster(Source& source, std::string_view path, DecodedPicture& picture, uint32_t tint,
+                      bool opaque);
+    void Queue(Source& source, std::string_view path, int width, int height, uint32_t tint);
+    static bool Queued(const Source& source, int width, int height, uint32_t tint);
+    void Work();
     // True once the same size and tint was asked for in an earlier frame (the size has settled).
     bool Settled(Source& source, int width, int height, uint32_t tint);
     // A texture of `surface` (which it frees), or null.
@@ -96,6 +127,16 @@ private:
         size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
     };
     std::unordered_map<std::string, Source, PathHash, std::equal_to<>> sources_;
+
+    // The worker (steady caches only), started with the first job.
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;              // guarded by mutex_
+    std::vector<Finished> finished_;    // guarded by mutex_
+    std::vector<Finished> collecting_;  // main thread: the batch being turned into textures
+    bool stopping_ = false;             // guarded by mutex_
+    bool working_ = false;              // guarded by mutex_: a job is being decoded
 };
 
 }  // namespace engine

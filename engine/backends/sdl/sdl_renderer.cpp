@@ -76,6 +76,7 @@ void SdlRenderer::Tint(SDL_Texture* texture, const Color& color, float alpha) {
 
 void SdlRenderer::Draw(World& world) {
     stats_ = {};
+    pictures_.TakeFinished();
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     int screenW = Screen::width(), screenH = Screen::height();
     scaleX_ = screenW > 0 ? static_cast<float>(outputWidth_) / static_cast<float>(screenW) : 1.0f;

@@ -50,6 +50,8 @@ public:
         int64_t rasters = 0;  // pictures rasterised since the renderer was made
     };
     const Stats& stats() const { return stats_; }
+    // Waits until every picture asked for is rasterised (see PictureCache::WaitForWorker).
+    void WaitForPictures() { pictures_.WaitForWorker(); }
 
 private:
     struct Clip {

@@ -1,0 +1,124 @@
+// The longest frame (step and draw) of a run that opens every screen and panel once, as a player
+// first meets them, on SDL's software renderer at a 1080 x 2340 phone screen with pictures
+// scheduled as in the window: loading, the home list and its settings, a rifle's screen with its
+// facts and settings dialogs, both panels with every background and light picked, each fire mode,
+// then back home and another weapon. The goal: no frame after the first over 33 ms (two frames of
+// 60 Hz); `worst_ms` names the frame, `worst_at` the step of the run it came in.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/played_app.hpp"
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 2340;
+
+void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::PlayedApp app(kWidth, kHeight);
+        double worst = 0, total = 0;
+        long frames = 0, over = 0;
+        size_t worstStep = 0;
+        size_t step = 0;
+        bool first = true;
+        std::vector<std::string> steps;
+        app.frameHook = [&](const std::function<void()>& frame) {
+            auto start = std::chrono::steady_clock::now();
+            frame();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (first) {
+                first = false;
+                return;
+            }
+            ++frames;
+            total += ms;
+            if (ms > 33) {
+                ++over;
+                std::fprintf(stderr, "frame %ld over 33 ms: %.1f ms in %s\n", frames, ms,
+                             steps[step].c_str());
+            }
+            if (ms > worst) {
+                worst = ms;
+                worstStep = step;
+            }
+        };
+        auto at = [&](const char* name) {
+            step = steps.size();
+            steps.emplace_back(name);
+        };
+        const engine::Vector2 playArea{kWidth / 2.0f, kHeight * 0.4f};
+
+        at("loading");
+        app.Wait(8);
+        at("home settings");
+        app.Tap("//StartView(Clone)/BtnSetting");
+        app.Wait(1);
+        app.Tap("//DialogSetting(Clone)/BaseDialogAnimation/BtnExit");
+        app.Wait(1);
+        at("open talon");
+        app.Tap("//Content/talon");
+        app.Wait(1.5);
+        at("fire modes");
+        for (const char* mode : {"//FireModes/ToggleSingle", "//FireModes/ToggleBurst",
+                                 "//FireModes/ToggleAuto", "//FireModes/ToggleShake"}) {
+            app.Tap(mode);
+            app.Wait(0.3);
+            app.Tap(playArea);
+            app.Shake();
+            app.Wait(0.7);
+        }
+        at("facts dialog");
+        app.Tap("//BtnInfor");
+        app.Wait(1);
+        app.Tap("//DialogInfor(Clone)/BaseDialogAnimation/BtnExit");
+        app.Wait(1);
+        at("settings dialog");
+        app.Tap("//SafeArea/BtnSetting");
+        app.Wait(1);
+        app.Tap("//DialogSetting(Clone)/BaseDialogAnimation/BtnExit");
+        app.Wait(1);
+        at("background panel");
+        app.Tap("//BtnBG");
+        app.Wait(0.6);
+        for (const char* item : {"//BackgroundContent/Item(Clone)#1", "//BackgroundContent/Item(Clone)#2",
+                                 "//BackgroundContent/Item(Clone)#3", "//BackgroundContent/Item"}) {
+            app.Tap(item);
+            app.Wait(0.5);
+        }
+        app.Tap("//BtnBG");
+        app.Wait(0.6);
+        at("light panel");
+        app.Tap("//BtnFlash");
+        app.Wait(0.6);
+        for (const char* item :
+             {"//FlashContent/Item(Clone)#1", "//FlashContent/Item(Clone)#2", "//FlashContent/Item"}) {
+            app.Tap(item);
+            app.Wait(0.5);
+        }
+        app.Tap("//BtnFlash");
+        app.Wait(0.6);
+        at("back home");
+        app.Tap("//SafeArea/BtnBack");
+        app.Wait(1.5);
+        at("open viper9");
+        app.Tap("//Content/viper9");
+        app.Wait(1.5);
+        app.Tap(playArea);
+        app.Wait(1);
+
+        state.counters["worst_ms"] = worst;
+        state.counters["mean_ms"] = total / static_cast<double>(frames);
+        state.counters["frames_over_33ms"] = static_cast<double>(over);
+        state.SetLabel("worst in: " + steps[worstStep]);
+    }
+}
+BENCHMARK(BM_WorstFrameOpeningEveryScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
