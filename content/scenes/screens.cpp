@@ -11,6 +11,7 @@
 #include "game/ads/ad_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/utilities/loading_scene_mgr.hpp"
+#include "game/utilities/my_safe_area.hpp"
 #include "game/view/base/view_mgr.hpp"
 
 namespace content {
@@ -40,14 +41,28 @@ void BuildScreens(engine::World& world) {
     engine::GameObject& canvas = PhoneCanvas(world, "Canvas", 0);
     engine::GameObject& views = ui::Stretched(canvas, "Views");
     engine::GameObject& dialogs = ui::Stretched(canvas, "Dialogs");
-    engine::GameObject& floating = ui::Rect(canvas, "FloatingText", {0, 0}, {1000, 120});
+    // The notice drifts up near the top of the safe area on a dark backing, inside the screen's
+    // margins and above the home list.
+    engine::GameObject& notices = ui::Stretched(canvas, "Notices");
+    notices.AddComponent<Varnexa::MySafeArea>();
+    engine::GameObject& floating = ui::Rect(notices, "FloatingText", {0, 0}, {880, 120});
+    auto* floatingRect = floating.GetComponent<engine::RectTransform>();
+    floatingRect->anchorMin = floatingRect->anchorMax = {0.5f, 1};
     auto& floatingGroup = floating.AddComponent<engine::CanvasGroup>();
     floatingGroup.alpha = 0;
     floatingGroup.blocksRaycasts = false;
-    auto& floatingText = ui::AddText(ui::Stretched(floating, "Text"), "", 48);
+    ui::AddImage(floating, "Sprites/UI/panel.svg", engine::Color::Hex(0x121417)).raycastTarget = false;
+    engine::GameObject& line = ui::Stretched(floating, "Text");
+    line.GetComponent<engine::RectTransform>()->Stretch({30, 0}, {-30, 0});
+    auto& floatingText = ui::AddText(line, "", 42);
+    floatingText.resizeTextForBestFit = true;
+    floatingText.resizeTextMinSize = 28;
+    floatingText.raycastTarget = false;
     auto& notice = floating.AddComponent<Varnexa::DialogFloatingText>();
-    notice._defaultAnchor = {0, 0};
-    notice._finishAnchor = {0, 200};
+    notice._defaultAnchor = {0, -180};
+    notice._finishAnchor = {0, -110};
+    // Long enough to read a sentence before it has faded.
+    notice._timeAnim = 2.5f;
     notice._canvasGroup = engine::Ref<engine::CanvasGroup>(&floatingGroup);
     notice._txt_MessageShow = engine::Ref<engine::Text>(&floatingText);
     notice._rectTxt = engine::Ref<engine::RectTransform>(floating.GetComponent<engine::RectTransform>());
@@ -61,6 +76,12 @@ void BuildScreens(engine::World& world) {
     engine::GameObject& loadingText = ui::Rect(loading, "LoadingText", {0, -360}, {800, 120});
     auto& loadingGroup = loadingText.AddComponent<engine::CanvasGroup>();
     ui::AddText(loadingText, "Loading...", 56);
+    // A bar that fills over the minimum time, so the wait is seen to be going somewhere.
+    engine::GameObject& track = ui::Rect(loading, "Progress", {0, -230}, {600, 24});
+    ui::AddImage(track, "", engine::Color::Hex(0x2b323b));
+    engine::GameObject& fill = ui::Stretched(track, "Fill");
+    fill.GetComponent<engine::RectTransform>()->anchorMax = {0, 1};
+    ui::AddImage(fill, "", engine::Color::Hex(0xf2b33d));
     loading.SetActive(false);
 
     engine::GameObject& managers = world.CreateObject("Managers");
@@ -72,6 +93,7 @@ void BuildScreens(engine::World& world) {
     auto& loadingMgr = managers.AddComponent<Varnexa::LoadingSceneMgr>();
     loadingMgr.uiObject = engine::Ref<engine::GameObject>(&loading);
     loadingMgr.loadingTxt = engine::Ref<engine::CanvasGroup>(&loadingGroup);
+    loadingMgr._progressFill = engine::Ref<engine::RectTransform>(fill.GetComponent<engine::RectTransform>());
     managers.AddComponent<Varnexa::AdMgr>();
     world.DontDestroyOnLoad(managers);
 

@@ -6,10 +6,36 @@
 #include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/scroll_rect.hpp"
+#include "game/utilities/my_safe_area.hpp"
 #include "game/view/mini_game_button.hpp"
 #include "game/view/start_view.hpp"
 
 namespace content {
+
+namespace {
+// A weapon row's margins and badge, in canvas units.
+constexpr float kInset = 50;
+constexpr float kBadge = 96;
+constexpr float kTextLeft = kInset + 260 + 30;
+
+// Anchors `object` vertically centred at the row's left (0) or right (1) edge.
+void AnchorX(engine::GameObject& object, float x) {
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {x, 0.5f};
+}
+
+// A text line `height` tall, `y` above the row's middle, from beside the picture to the badge.
+engine::GameObject& TextColumn(engine::GameObject& row, const char* name, float y, float height) {
+    engine::GameObject& line = ui::Rect(row, name);
+    auto* rect = line.GetComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0.5f};
+    rect->anchorMax = {1, 0.5f};
+    rect->pivot = {0, 0.5f};
+    rect->anchoredPosition = {kTextLeft, y};
+    rect->sizeDelta = {-(kTextLeft + kInset + kBadge + 20), height};
+    return line;
+}
+}  // namespace
 
 void BuildMiniGameButton(engine::GameObject& root) {
     root.SetLayer(engine::LayerMask::NameToLayer("UI"));
@@ -23,18 +49,25 @@ void BuildMiniGameButton(engine::GameObject& root) {
         graphic.raycastTarget = false;
         return graphic;
     };
-    engine::GameObject& icon = ui::Rect(root, "Icon", {-300, 0}, {300, 190});
+    // Everything is placed from the row's own edges, so nothing overhangs it on a narrow screen:
+    // the picture at the left, the texts beside it, the lock badge at the right.
+    engine::GameObject& icon = ui::Rect(root, "Icon", {kInset + 130, 0}, {260, 170});
+    AnchorX(icon, 0);
     auto& iconImage = ui::AddImage(icon, "");
     iconImage.preserveAspect = true;
     decoration(iconImage);
-    engine::GameObject& title = ui::Rect(root, "Title", {110, 30}, {480, 90});
+    engine::GameObject& title = TextColumn(root, "Title", 30, 90);
     auto& titleText = ui::AddText(title, "", 52, engine::TextAnchor::MiddleLeft);
+    // Long titles shrink to stay on one line.
+    titleText.resizeTextForBestFit = true;
+    titleText.resizeTextMinSize = 32;
     decoration(titleText);
-    engine::GameObject& bullets = ui::Rect(root, "Bullet", {110, -50}, {480, 70});
+    engine::GameObject& bullets = TextColumn(root, "Bullet", -50, 70);
     auto& bulletText =
         ui::AddText(bullets, "", 40, engine::TextAnchor::MiddleLeft, engine::Color::Hex(0xd3a43e));
     decoration(bulletText);
-    engine::GameObject& lock = ui::Rect(root, "Lock", {400, 0}, {110, 110});
+    engine::GameObject& lock = ui::Rect(root, "Lock", {-kInset - kBadge / 2, 0}, {kBadge, kBadge});
+    AnchorX(lock, 1);
     decoration(ui::AddImage(lock, "Sprites/UI/lock.svg"));
     lock.SetActive(false);
 
@@ -50,19 +83,22 @@ void BuildStartView(engine::GameObject& root) {
     auto& animation = ViewFrame<Varnexa::ViewStartAnimation>(root);
 
     ui::AddImage(ui::Stretched(root, "Background"), "", engine::Color::Hex(0x1b1f24));
+    // The title, the settings button and the list keep clear of notches and system bars.
+    engine::GameObject& safe = ui::Stretched(root, "SafeArea");
+    safe.AddComponent<Varnexa::MySafeArea>();
 
-    engine::GameObject& title = ui::Rect(root, "Title", {0, -120}, {900, 120});
+    engine::GameObject& title = ui::Rect(safe, "Title", {0, -120}, {900, 120});
     title.GetComponent<engine::RectTransform>()->anchorMin = {0.5f, 1};
     title.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 1};
     ui::AddText(title, "Volleytone", 72);
 
     engine::Button& setting =
-        ui::AddButton(root, "BtnSetting", "Sprites/UI/settings.svg", "", {-90, -120}, {120, 120});
+        ui::AddButton(safe, "BtnSetting", "Sprites/UI/settings.svg", "", {-90, -120}, {120, 120});
     auto* settingRect = setting.gameObject().GetComponent<engine::RectTransform>();
     settingRect->anchorMin = settingRect->anchorMax = {1, 1};
 
     // The list: a masked viewport below the title, and a content column that grows with its buttons.
-    engine::GameObject& scroll = ui::Stretched(root, "ScrollView");
+    engine::GameObject& scroll = ui::Stretched(safe, "ScrollView");
     scroll.GetComponent<engine::RectTransform>()->SetOffsetMax({0, -240});
     engine::GameObject& viewport = ui::Stretched(scroll, "Viewport");
     viewport.AddComponent<engine::RectMask>();

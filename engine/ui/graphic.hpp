@@ -70,6 +70,10 @@ public:
     std::string font;   // asset path; empty: the default font
     int fontSize = 14;  // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // Shrinks the text, down to resizeTextMinSize, until it fits its rectangle's width on one
+    // line; below that size it wraps as usual.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;  // canvas units
 
     void Describe(TraceLine& line) const override;
 };

@@ -1,5 +1,6 @@
 #include "game/utilities/loading_scene_mgr.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/time.hpp"
@@ -23,6 +24,17 @@ AdMgr& Ads() {
 }
 }  // namespace
 
+void LoadingSceneMgr::Update() {
+    if (progressFrom_ < 0) return;
+    // The last tenth is the scene load itself, whose length is not known ahead.
+    double share = progressFor_ > 0 ? (engine::Time::time() - progressFrom_) / progressFor_ : 1;
+    Progress(static_cast<float>(std::clamp(share, 0.0, 1.0) * 0.9));
+}
+
+void LoadingSceneMgr::Progress(float share) {
+    if (engine::RectTransform* fill = _progressFill.Get()) fill->anchorMax = {share, 1};
+}
+
 engine::Routine LoadingSceneMgr::LoadSceneByNameProgress(std::string nameScene, float timeDelay,
                                                          Action callBack) {
     // 1. The screen, and the text pulsing forever back and forth.
@@ -33,6 +45,9 @@ engine::Routine LoadingSceneMgr::LoadSceneByNameProgress(std::string nameScene, 
     }
     TraceLoading("show");
     double timeNext = engine::Time::time() + timeDelay;
+    progressFrom_ = engine::Time::time();
+    progressFor_ = timeDelay + 1;
+    Progress(0);
 
     // 2. The minimum time, cut short by an app-open ad becoming ready.
     co_await engine::WaitUntil(
@@ -58,6 +73,8 @@ engine::Routine LoadingSceneMgr::LoadSceneByNameProgress(std::string nameScene, 
     co_await engine::WaitUntil([operation] { return operation->isDone; });
 
     // 5. The screen down.
+    progressFrom_ = -1;
+    Progress(1);
     pulse_.Kill();
     if (engine::CanvasGroup* text = loadingTxt.Get()) text->gameObject().SetActive(false);
     if (engine::GameObject* ui = uiObject.Get()) ui->SetActive(false);

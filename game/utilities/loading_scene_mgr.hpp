@@ -12,6 +12,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/design_pattern/singleton.hpp"
 #include "game/utilities/actions.hpp"
 
@@ -27,6 +28,9 @@ public:
     bool isStart = false;
     // A quarter of one fade of the loading text, seconds.
     const float timeChange = 0.5f;
+    // The progress bar's fill, stretched from the bar's left edge to anchorMax.x (0 to 1); may be
+    // unset. It fills over the minimum wait and the second after it, then completes at the load.
+    engine::Ref<engine::RectTransform> _progressFill;
 
     // The routine (not started; start it on this component): shows the screen, waits until
     // `timeDelay` seconds of game time have passed or an app-open ad is ready, offers the ad, waits
@@ -34,8 +38,17 @@ public:
     // hides the screen, switches the banner on and calls `callBack` if set.
     engine::Routine LoadSceneByNameProgress(std::string nameScene, float timeDelay, Action callBack);
 
+protected:
+    void Update() override;
+
 private:
+    void Progress(float share);
+
     engine::Tween pulse_;
+    // Game time the bar started filling (negative while no loading screen is up) and how long the
+    // wait is expected to last, seconds.
+    double progressFrom_ = -1;
+    float progressFor_ = 0;
 };
 
 }  // namespace Varnexa

@@ -37,7 +37,7 @@ void MiniGameButton::Reward(bool value) {
     if (!value) return;
     DataAPIController* data = DataAPIController::Instance();
     if (data && data->IsActiveGunWithName(KeyLock)) return;
-    if (_lock) _lock->SetActive(true);
+    ShowLocked(true);
     reward = true;
     if (Observer* bus = Observer::Instance()) {
         bus->AddObserver(KeyLock, Observer::CallBackObsever::Of(this, &MiniGameButton::OnKeyLockChange));
@@ -46,7 +46,7 @@ void MiniGameButton::Reward(bool value) {
 
 void MiniGameButton::Bullet(int32_t value) {
     bullet = value;
-    if (_txtBullet) _txtBullet->text = std::to_string(value);
+    if (_txtBullet) _txtBullet->text = std::to_string(value) + (value == 1 ? " round" : " rounds");
 }
 
 void MiniGameButton::Title(const std::string& value) {
@@ -105,7 +105,12 @@ void MiniGameButton::Unlock() {
         active.push_back(KeyLock);
         data->GunNameActive(active);
     }
-    if (_lock) _lock->SetActive(false);
+    ShowLocked(false);
+}
+
+void MiniGameButton::ShowLocked(bool locked) {
+    if (_lock) _lock->SetActive(locked);
+    if (_imgIcon) _imgIcon->color = locked ? _lockedTint : engine::Color::White();
 }
 
 void MiniGameButton::OnKeyLockChange(Base::DesignPattern::ObserverParam*) {

@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::Text> _txtBullet;
     // The lock badge, active while the weapon is locked.
     engine::Ref<engine::GameObject> _lock;
+    // The icon's tint while the weapon is locked, so a locked weapon looks locked at a glance.
+    engine::Color _lockedTint = engine::Color(0.45f, 0.45f, 0.45f, 0.75f);
     // The weapon's lock key: the stored unlock and the gift topic.
     std::string KeyLock;
     // The weapon's skins; none when it has none.
@@ -38,7 +40,7 @@ public:
     // shows and the button listens for the gift topic named KeyLock (for the rest of the run).
     void Reward(bool value);
     int32_t Bullet() const { return bullet; }
-    // Also shows the value in decimal.
+    // Also shows the value in decimal, as rounds ("15 rounds", "1 round").
     void Bullet(int32_t value);
     void Title(const std::string& value);
     void Icon(const engine::PictureRef& value);
@@ -61,6 +63,8 @@ protected:
 private:
     // Stores the unlock and hides the badge.
     void Unlock();
+    // The badge shown or hidden, and the icon dimmed or not, together.
+    void ShowLocked(bool locked);
 
     bool reward = false;
     int32_t bullet = 0;

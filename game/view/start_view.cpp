@@ -10,6 +10,7 @@
 #include "game/data_table/config_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/dialog/dialog_gift_weapon.hpp"
+#include "game/gameplay/gun_weapon.hpp"
 #include "game/gameplay/weapon.hpp"
 #include "game/manager/game_setting_mgr.hpp"
 #include "game/manager/sound_mgr.hpp"
@@ -64,6 +65,8 @@ void StartView::OnInit() {
         button->Title(record.Title());
         button->_prefabs = prefab;
         button->Bullet(weapon->_NumberAmor);
+        // A bomb goes off whole: its one charge is not a magazine of rounds.
+        if (!dynamic_cast<GunWeapon*>(weapon) && button->_txtBullet) button->_txtBullet->text = "Explosive";
         if (!record.Skin().empty()) button->LSTOption = record.Skin();
         std::vector<engine::Ref<engine::GameObject>> flash;
         for (const engine::TemplateRef& light : record.Flash())

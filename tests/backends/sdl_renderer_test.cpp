@@ -226,6 +226,33 @@ TEST_F(SdlRendererTest, TextInTheWorldDrawsThroughTheCameraOverItsSprite) {
     EXPECT_EQ(InkIn(Draw(), 25, 30, 115, 70).count, 0) << "a higher order covers the text";
 }
 
+TEST_F(SdlRendererTest, ABestFitTextShrinksOntoOneLineInsteadOfWrapping) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    // A 90 x 80 rectangle (x 5..95, y 60..140) and a text far wider than it at size 20.
+    Text& text = MakeRect("Label", canvas, {0, 0}, {90, 80}).AddComponent<Text>();
+    text.text = "Marauder Revolver";
+    text.fontSize = 20;
+    text.alignment = TextAnchor::UpperLeft;
+    auto rows = [](OffscreenFrame& frame) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            if (InkIn(frame, 0, y, kWidth, y + 1).count == 0) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        return bottom - top + 1;
+    };
+    int wrapped = rows(Draw());
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 4;
+    OffscreenFrame& frame = Draw();
+    int fitted = rows(frame);
+    EXPECT_GT(wrapped, 30) << "at its own size the text wraps onto more lines";
+    EXPECT_LT(fitted, 16) << "one line of a smaller size";
+    EXPECT_EQ(InkIn(frame, 0, 0, 4, kHeight).count + InkIn(frame, 96, 0, kWidth, kHeight).count, 0)
+        << "the line stays inside its rectangle's width";
+}
+
 TEST_F(SdlRendererTest, ParticlesDrawWhereTheyAre) {
     MakeCamera(Color::Black());
     GameObject& o = world.CreateObject("Burst");

@@ -35,7 +35,7 @@ TEST_F(Dialogs, TheHomeSettingsButtonOpensTheSettingsWhereATapStoresTheSwitchedS
     const std::string effect = kEffect;
     std::string script =
         "wait 7\n"
-        "tap //StartView(Clone)/BtnSetting\n"
+        "tap //StartView(Clone)/SafeArea/BtnSetting\n"
         "wait 1\n"
         "dump " +
         effect + "\n" + "tap " + effect + "\n" +
@@ -79,7 +79,8 @@ TEST_F(Dialogs, TheHomeSettingsButtonOpensTheSettingsWhereATapStoresTheSwitchedS
     // The next run opens the settings showing the stored state.
     RunResult again =
         RunApp(dir.path(),
-               std::string("wait 7\ntap //StartView(Clone)/BtnSetting\nwait 1\ndump ") + kEffect + "\nquit\n",
+               std::string("wait 7\ntap //StartView(Clone)/SafeArea/BtnSetting\nwait 1\ndump ") + kEffect +
+                   "\nquit\n",
                Options(), "again.txt");
     ASSERT_EQ(again.exitCode, 0) << again.errors;
     auto later = again.Events("dump");

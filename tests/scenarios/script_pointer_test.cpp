@@ -83,7 +83,7 @@ TEST_F(ScriptPointer, ATargetOffTheScreenOrOutOfViewIsBadInputNamingIt) {
     const Case cases[] = {
         {std::string(kHome) + "tap //Content/timebomb\n",
          "script.txt:2: target '//Content/timebomb' is out of view, outside "
-         "/Canvas/Views/StartView(Clone)/ScrollView/Viewport"},
+         "/Canvas/Views/StartView(Clone)/SafeArea/ScrollView/Viewport"},
         {"tap 1081,100\n",
          "script.txt:1: target '1081,100' is off the screen, at 1081,100 of a 1080x2340 screen"},
         {"press -1,100\n", "target '-1,100' is off the screen"},

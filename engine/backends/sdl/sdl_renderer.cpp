@@ -413,6 +413,11 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
 
 void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha, int pixelSize,
                            float degrees) {
+    if (text.resizeTextForBestFit && text.fontSize > 0) {
+        // The smallest size in the same pixels per unit as the text's own.
+        int minPixels = pixelSize * text.resizeTextMinSize / text.fontSize;
+        pixelSize = texts_.FitOnOneLine(text.font, pixelSize, minPixels, text.text, Pixels(rect.w));
+    }
     int column = 0, row = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
     switch (text.alignment) {
         case TextAnchor::UpperLeft:

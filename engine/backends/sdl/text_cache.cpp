@@ -113,6 +113,36 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
     return entry.rendered;
 }
 
+int TextCache::FitOnOneLine(std::string_view font, int pixelSize, int minSize, std::string_view text,
+                            int width) {
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    minSize = std::clamp(minSize, 1, std::max(pixelSize, 1));
+    if (!ttfReady_ || text.empty() || pixelSize <= minSize || width <= 0) return pixelSize;
+    key_.clear();
+    key_.append(font).append(1, '\x1f');
+    for (int number : {pixelSize, minSize, width}) {
+        char digits[16];
+        int n = std::snprintf(digits, sizeof digits, "%d\x1f", number);
+        key_.append(digits, static_cast<size_t>(n));
+    }
+    key_.append(text);
+    if (auto it = fits_.find(key_); it != fits_.end()) return it->second;
+    std::string owned(text);
+    auto lineWidth = [&](int size) {
+        int w = 0, h = 0;
+        TTF_Font* face = Font(font, size);
+        return face && TTF_SizeUTF8(face, owned.c_str(), &w, &h) == 0 ? w : 0;
+    };
+    int size = pixelSize;
+    if (int w = lineWidth(size); w > width) {
+        // Widths grow about linearly with the size: start there and step down to what fits.
+        size = std::max(minSize, std::min(pixelSize - 1, pixelSize * width / w));
+        while (size > minSize && lineWidth(size) > width) --size;
+    }
+    fits_.emplace(key_, size);
+    return size;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     if (frame_ % 30 != 0) return;

@@ -36,6 +36,9 @@ public:
     // that is not an asset, the bold face) at `pixelSize` pixels, wrapped at `wrapWidth` pixels
     // (0: no wrapping), lines aligned by `align`.
     Rendered Get(std::string_view font, int pixelSize, std::string_view text, int wrapWidth, Align align);
+    // The largest pixel size from `pixelSize` down to `minSize` at which `text` fits on one line
+    // `width` pixels wide; `minSize` when none does. Remembered per font, text, size and width.
+    int FitOnOneLine(std::string_view font, int pixelSize, int minSize, std::string_view text, int width);
     // Ends a frame: texts unused for a while are freed.
     void EndFrame();
 
@@ -54,6 +57,7 @@ private:
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // (file, pixel size); null: failed
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file
     std::unordered_map<std::string, Entry> texts_;
+    std::unordered_map<std::string, int> fits_;  // FitOnOneLine's answers
     std::string key_;  // the key being looked up, reused so that a cached text costs no allocation
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/templates.hpp"
 #include "game/analytics/config_param_play_mini_game.hpp"
 #include "game/data_table/config_mgr.hpp"
+#include "game/gameplay/gun_weapon.hpp"
 #include "game/view/mini_game_button.hpp"
 #include "game/view/play_view.hpp"
 #include "tests/game/view/view_scene.hpp"
@@ -72,11 +73,16 @@ TEST_F(StartViewTest, TheListHasOneRowPerWeaponInAscendingIdWithTitleIconAndMaga
         auto& row = *list.GetChild(i)->GetComponent<MiniGameButton>();
         EXPECT_EQ(row._txtTitle->text, records[i].Title());
         EXPECT_EQ(row._imgIcon->sprite, records[i].Image().Path());
-        int magazine =
-            engine::Templates::Load(records[i].Prefab().Path())->GetComponent<Weapon>()->_NumberAmor;
+        Weapon* weapon = engine::Templates::Load(records[i].Prefab().Path())->GetComponent<Weapon>();
+        int magazine = weapon->_NumberAmor;
         EXPECT_EQ(row.Bullet(), magazine);
-        EXPECT_EQ(row._txtBullet->text, std::to_string(magazine));
-        EXPECT_EQ(row._lock->activeSelf(), records[i].IsLockWithReward());
+        // Guns say what the number counts; bombs say what they are.
+        EXPECT_EQ(row._txtBullet->text,
+                  dynamic_cast<GunWeapon*>(weapon) ? std::to_string(magazine) + " rounds" : "Explosive");
+        bool locked = records[i].IsLockWithReward();
+        EXPECT_EQ(row._lock->activeSelf(), locked);
+        // A locked weapon's picture is dimmed.
+        EXPECT_EQ(row._imgIcon->color.r < 1, locked);
     }
 }
 
@@ -150,6 +156,7 @@ TEST_F(StartViewTest, ALockedWeaponWithoutARewardStaysLockedAndEarningItUnlocksA
     Frames(20);
     EXPECT_FALSE(row.Reward());
     EXPECT_FALSE(row._lock->activeSelf());
+    EXPECT_EQ(row._imgIcon->color.r, 1) << "the picture is no longer dimmed";
     EXPECT_TRUE(DataAPIController::Instance()->IsActiveGunWithName(LockKey(*locked)));
     EXPECT_EQ(config->_recordsLockGun.size(), candidates - 1);
     EXPECT_EQ(ads->interstitials, 0);
