@@ -1,5 +1,7 @@
 #include "game/ads/ad_mgr.hpp"
 
+#include <string>
+
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -10,6 +12,10 @@
 
 namespace Varnexa {
 
+namespace {
+constexpr const char* kAdConfig = "AdConfig";
+}  // namespace
+
 void AdMgr::OnInit(Action) {
     // Every record goes on to the analytics dispatcher.
     RevenueAction before = std::move(_onRevenuePaid);
@@ -17,13 +23,16 @@ void AdMgr::OnInit(Action) {
         if (before) before(adInfo);
         if (AnalyticsMgr* analytics = AnalyticsMgr::Instance()) analytics->OnAdRevenue(adInfo);
     };
-    // A missing or unreadable config is a packaging fault: LoadData names it, and the app goes on
-    // with no adapter (no ad ever ready) rather than stopping its start-up here.
-    std::unique_ptr<AdConfig> config = engine::AssetStore::LoadData<AdConfig>("AdConfig");
-    if (!config) {
-        engine::Log::Error("AdMgr.OnInit: no \"AdConfig\" asset; ads are off for this run");
+    // A missing or unreadable config is a packaging fault: one error names it, and the app goes
+    // on with no adapter (no ad ever ready) rather than stopping its start-up here.
+    const std::string file = engine::AssetStore::DataFilePath(kAdConfig);
+    if (!engine::AssetStore::Exists(file)) {
+        engine::Log::Error("AdMgr.OnInit: the ad configuration \"" + std::string(kAdConfig) + "\" (" +
+                           (engine::AssetStore::Root() / file).string() + ") is missing; no ads this run");
         return;
     }
+    std::unique_ptr<AdConfig> config = engine::AssetStore::LoadData<AdConfig>(kAdConfig);
+    if (!config) return;  // LoadData named the file and the problem
     _timeDelayAds(config->AdTimeDelay);
     _ad = std::make_unique<ApplovinAds>();
     bool removeAds = GameSettingMgr::IsRemoveAd();

@@ -15,9 +15,6 @@ constexpr const char* kFillAsset = "Config/AdFill";
 int WholeSeconds(double seconds) {
     return static_cast<int>(std::ceil(seconds - 1e-9));
 }
-
-BannerAd banner_;
-bool bannerShown_ = false;
 }  // namespace
 
 void AdSandbox::Configure(uint64_t seed, FillMode mode) {

@@ -147,6 +147,8 @@ private:
     static inline int rewardIn_ = 0;
     static inline bool rewardGranted_ = false;
     static inline std::function<void(bool)> onConsentChoice_;
+    static inline BannerAd banner_{};
+    static inline bool bannerShown_ = false;
 };
 
 }  // namespace sdk::ads

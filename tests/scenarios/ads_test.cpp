@@ -273,6 +273,21 @@ TEST_F(Ads, ARequiredConsentPutsTheFormUpAndTheChoiceIsKeptForTheNextRun) {
     for (const auto& e : second.Events("consent")) EXPECT_NE(e["phase"], "show") << e;
 }
 
+TEST_F(Ads, OfflineTheConsentUpdateFailsAndTheConnectionCanComeBack) {
+    RunResult r =
+        RunApp(dir.path(), std::string(kHome) + "network online\nwait 0.5\nquit\n", Options() + " --offline");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto changes = r.Events("connectivity");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0]["online"], false);
+    EXPECT_EQ(changes[0]["frame"], 0);
+    EXPECT_EQ(changes[1]["online"], true);
+    bool failed = false;
+    for (const auto& e : r.Events("consent")) failed = failed || e["phase"] == "update_failed";
+    EXPECT_TRUE(failed);
+    EXPECT_NE(r.errors.find("Network unavailable"), std::string::npos);
+}
+
 TEST_F(Ads, BadAdCommandsStopTheRunWithExitCodeTwoNamingTheLine) {
     struct Case {
         const char* line;
@@ -289,6 +304,10 @@ TEST_F(Ads, BadAdCommandsStopTheRunWithExitCodeTwoNamingTheLine) {
         EXPECT_NE(r.errors.find("script.txt:2:"), std::string::npos) << r.errors;
         EXPECT_NE(r.errors.find(c.problem), std::string::npos) << r.errors;
     }
+    RunResult option = RunApp(dir.path(), "quit\n", Options("sometimes"));
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_NE(option.errors.find("--ads-fill: 'sometimes' is not none, all or default"), std::string::npos)
+        << option.errors;
     RunResult closing = RunApp(dir.path(), "wait 0.1\nads close\n", Options());
     EXPECT_EQ(closing.exitCode, 2);
     EXPECT_NE(closing.errors.find("no ad is on screen"), std::string::npos) << closing.errors;

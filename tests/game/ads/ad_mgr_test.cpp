@@ -240,8 +240,8 @@ TEST_F(AdMgrTest, AMissingAdConfigIsOneErrorThenNoAdIsEverReady) {
     engine::AssetStore::SetRoot(std::string(VT_BINARY_DIR) + "/no-such-assets");
     engine::LogCapture log;
     ads->OnInit(nullptr);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "AdConfig"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no-such-assets/AdConfig.json"));
     EXPECT_EQ(ads->_ad, nullptr);
     int inter = 0, failed = 0, appOpen = 0;
     ads->OnInterstitialView([&] { ++inter; });
