@@ -58,7 +58,10 @@ void BuildFullScreenAd(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay)
 void BuildBanner(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay) {
     engine::GameObject& banner = ui::Stretched(canvas, "Banner");
     engine::GameObject& strip = BottomBand(banner, "Strip", 0, kBannerHeight);
-    ui::AddImage(strip, "", engine::Color::Hex(0x000000));
+    auto& stripImage = ui::AddImage(strip, "", engine::Color::Hex(0x000000));
+    auto& stripButton = strip.AddComponent<engine::Button>();
+    stripButton.targetGraphic = engine::Ref<engine::Graphic>(&stripImage);
+    overlay._btnBanner = engine::Ref<engine::Button>(&stripButton);
     overlay._txtBanner = engine::Ref<engine::Text>(&ui::AddText(ui::Stretched(strip, "Text"), "", 40,
                                                                 engine::TextAnchor::MiddleCenter,
                                                                 engine::Color::Hex(0xffc857)));

@@ -28,6 +28,13 @@ void AdOverlay::Start() {
             if (AdOverlay* overlay = self.Get()) SetActive(overlay->_bannerExpanded, false);
         });
     }
+    if (_btnBanner) {
+        engine::Ref<AdOverlay> self(this);
+        _btnBanner->onClick.AddListener([self] {
+            AdOverlay* overlay = self.Get();
+            if (overlay && overlay->collapsible_) SetActive(overlay->_bannerExpanded, true);
+        });
+    }
     if (_btnConsent) _btnConsent->onClick.AddListener([] { AdSandbox::ChooseConsent(true); });
     if (_btnNoConsent) _btnNoConsent->onClick.AddListener([] { AdSandbox::ChooseConsent(false); });
 }
@@ -74,6 +81,7 @@ void AdOverlay::HideFullScreen() {
 
 void AdOverlay::ShowBanner(const BannerAd& banner) {
     if (_txtBanner) _txtBanner->text = "TEST BANNER  " + banner.sdk + "  " + banner.unit;
+    collapsible_ = banner.collapsible;
     SetActive(_bannerExpanded, banner.collapsible);
     SetActive(_banner, true);
 }

@@ -28,6 +28,7 @@ public:
     engine::Ref<engine::Text> _txtBanner;
     engine::Ref<engine::GameObject> _bannerExpanded;
     engine::Ref<engine::Button> _btnCollapse;
+    engine::Ref<engine::Button> _btnBanner;  // the strip: a collapsed collapsible banner expands again
     // The consent form.
     engine::Ref<engine::GameObject> _consentForm;
     engine::Ref<engine::Button> _btnConsent;
@@ -50,6 +51,8 @@ protected:
 
 private:
     static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
+
+    bool collapsible_ = false;
 };
 
 }  // namespace sdk::ads

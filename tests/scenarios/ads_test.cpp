@@ -246,15 +246,19 @@ TEST_F(Ads, TheBannerShowsAtTheBottomOfATallScreenAndTheCollapsibleOneCollapses)
                                  "tap //AdCanvas/Banner/Expanded/Collapse\n"
                                  "wait 0.2\n"
                                  "dump /AdCanvas/Banner/Expanded\n"
+                                 "tap //AdCanvas/Banner/Strip\n"  // opens it again
+                                 "wait 0.2\n"
+                                 "dump /AdCanvas/Banner/Expanded\n"
                                  "quit\n",
                              Options());
     ASSERT_EQ(admob.exitCode, 0) << admob.errors;
     EXPECT_TRUE(Ad(admob, {{"sdk", "max"}, {"format", "banner"}, {"phase", "create"}}).empty());
     ASSERT_EQ(Ad(admob, {{"sdk", "admob"}, {"format", "banner"}, {"phase", "displayed"}}).size(), 1u);
     auto dumps = admob.Events("dump");
-    ASSERT_EQ(dumps.size(), 2u);
+    ASSERT_EQ(dumps.size(), 3u);
     EXPECT_EQ(dumps[0]["active"], true);
     EXPECT_EQ(dumps[1]["active"], false);
+    EXPECT_EQ(dumps[2]["active"], true);
 }
 
 TEST_F(Ads, ARequiredConsentPutsTheFormUpAndTheChoiceIsKeptForTheNextRun) {
