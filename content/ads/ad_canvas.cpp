@@ -18,6 +18,7 @@ namespace {
 constexpr int kAdCanvasOrder = 200;  // over the loading canvas (100)
 constexpr float kBannerHeight = 150;
 constexpr float kExpandedHeight = 520;
+constexpr float kBleed = 8;
 
 // A full-width band along the bottom of `parent`, `height` units high, `bottom` units up.
 engine::GameObject& BottomBand(engine::GameObject& parent, std::string name, float bottom, float height) {
@@ -57,7 +58,8 @@ void BuildFullScreenAd(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay)
 
 void BuildBanner(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay) {
     engine::GameObject& banner = ui::Stretched(canvas, "Banner");
-    engine::GameObject& strip = BottomBand(banner, "Strip", 0, kBannerHeight);
+    // Reaching a little below the screen, so no row of pixels at the edge shows what is underneath.
+    engine::GameObject& strip = BottomBand(banner, "Strip", -kBleed, kBannerHeight + kBleed);
     auto& stripImage = ui::AddImage(strip, "", engine::Color::Hex(0x000000));
     auto& stripButton = strip.AddComponent<engine::Button>();
     stripButton.targetGraphic = engine::Ref<engine::Graphic>(&stripImage);
