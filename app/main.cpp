@@ -2,6 +2,7 @@
 // frame loop to a backend: a window when a display is present (and --headless is not given),
 // else headless with virtual time.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -178,12 +179,14 @@ int Run(const app::Options& options) {
                 }
             });
         }
+        window->SetLatencyReport(options.latencyReport);
         int windowCode = window->Run(world, stopRequested);
         code = code ? code : windowCode;
         window.reset();
     } else {
         engine::HeadlessBackend headless(std::move(script));
         code = headless.Run(world, stopRequested);
+        if (options.latencyReport) std::printf("tap-to-sound latency: a headless run mixes no sound\n");
     }
 
     // The run played on without storing what the player did: one last try, then say so where it

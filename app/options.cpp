@@ -130,6 +130,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 throw OptionError("--ads-fill: '" + o.adsFill + "' is not none, all or default");
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--latency-report") {
+            o.latencyReport = true;
         } else {
             throw OptionError("unknown option '" + a + "' (see --help)");
         }
@@ -156,6 +158,8 @@ std::string Usage() {
            "  --ads-fill none|all|default   how the simulated ad networks fill loads (default: the\n"
            "                           fill model in Config/AdFill)\n"
            "  --offline                the device starts without an internet connection\n"
+           "  --latency-report         at quit, print the median and 95th percentile of the time from\n"
+           "                           a click or touch to its sound's first mixed samples (window)\n"
            "  --help                   this text\n"
            "\n"
            "In the window (whose pixel size is the screen):\n"

@@ -28,6 +28,7 @@ struct Options {
     std::string remoteConfigUrl;      // where remote config is fetched from (http, https or file)
     std::string adsFill = "default";  // --ads-fill: "none", "all" or "default" (the fill model)
     bool offline = false;             // --offline: the device starts without a connection
+    bool latencyReport = false;       // --latency-report: print tap-to-sound latency at quit
 };
 
 class OptionError : public std::runtime_error {

@@ -82,5 +82,25 @@ TEST_F(SdlAudioOutputTest, MissingSoundIsSkipped) {
     EXPECT_EQ(out.PlayingCount(), 0);
 }
 
+// A sound played while a frame handles an input is timed from the input's timestamp to its first
+// mix; sounds without such a cause are not timed.
+TEST_F(SdlAudioOutputTest, ASoundCausedByAnInputIsTimedToItsFirstMix) {
+    SdlAudioOutput out;
+    if (!out.open()) GTEST_SKIP() << "no audio driver";
+    out.Play(PlayOf(tone_, {1, 1}, true));
+    Uint32 input = SDL_GetTicks();
+    out.SetCause(input);
+    out.Play(PlayOf(tone_, {2, 1}, true));
+    out.SetCause(0);
+    // The mixer thread reports the first mix; it takes a buffer or two (bounded, not a wait).
+    for (Uint32 start = SDL_GetTicks(); out.latencies().empty() && SDL_GetTicks() - start < 10000;) {
+        out.Update();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(out.latencies().size(), 1u) << "only the sound with a cause is timed";
+    EXPECT_GE(out.latencies()[0], 0);
+    EXPECT_LE(out.latencies()[0], static_cast<double>(SDL_GetTicks() - input));
+}
+
 }  // namespace
 }  // namespace engine

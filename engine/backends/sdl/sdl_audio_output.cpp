@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/log.hpp"
+#include "engine/trace/trace.hpp"
 
 namespace engine {
 
@@ -31,6 +33,7 @@ SdlAudioOutput::SdlAudioOutput() {
         return;
     }
     open_ = true;
+    latencies_.reserve(4096);
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
     Update();
@@ -71,17 +74,54 @@ void SdlAudioOutput::Play(const AudioPlay& play) {
     if (!chunk) return;
     if (!play.oneShot) Stop(play.source);
     int loops = play.loop && !play.oneShot ? -1 : 0;
-    int channel = Mix_PlayChannel(-1, chunk, loops);
+    int channel = FreeChannel();
     if (channel < 0) {
         // Every channel is busy: the sound that started longest ago makes room.
-        int oldest = Mix_GroupOldest(-1);
-        if (oldest < 0) return;
-        Mix_HaltChannel(oldest);
-        channel = Mix_PlayChannel(oldest, chunk, loops);
+        channel = Mix_GroupOldest(-1);
         if (channel < 0) return;
+        Mix_HaltChannel(channel);
+    }
+    // Timed from before the channel starts, so that its first mix cannot be missed.
+    if (causeTicks_ != 0) Measure(channel, play.clip);
+    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+        Mix_UnregisterEffect(channel, &OnMixed);
+        return;
     }
     Mix_Volume(channel, MixVolume(play.volume));
     if (channel < static_cast<int>(channels_.size())) channels_[channel] = {play.source, play.oneShot};
+}
+
+int SdlAudioOutput::FreeChannel() const {
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (!Mix_Playing(channel)) return channel;
+    }
+    return -1;
+}
+
+void SdlAudioOutput::OnMixed(int, void*, int, void* timing) {
+    uint32_t none = 0;
+    static_cast<Timing*>(timing)->mixedTicks.compare_exchange_strong(none,
+                                                                     std::max<uint32_t>(1, SDL_GetTicks()));
+}
+
+void SdlAudioOutput::OnChannelDone(int, void* timing) {
+    static_cast<Timing*>(timing)->attached.store(false);
+}
+
+void SdlAudioOutput::Measure(int channel, const AudioClip& clip) {
+    for (Timing& t : timings_) {
+        if (t.pending || t.attached.load()) continue;
+        t.pending = true;
+        t.inputTicks = causeTicks_;
+        t.mixedTicks.store(0);
+        std::strncpy(t.clip, clip.name().c_str(), sizeof t.clip - 1);
+        t.attached.store(true);
+        if (!Mix_RegisterEffect(channel, &OnMixed, &OnChannelDone, &t)) {
+            t.attached.store(false);
+            t.pending = false;
+        }
+        return;
+    }
 }
 
 void SdlAudioOutput::Stop(SlotId source) {
@@ -94,6 +134,18 @@ void SdlAudioOutput::Stop(SlotId source) {
 
 void SdlAudioOutput::Update() {
     if (!open_) return;
+    for (Timing& t : timings_) {
+        if (!t.pending) continue;
+        uint32_t mixed = t.mixedTicks.load();
+        if (mixed == 0) {
+            if (!t.attached.load()) t.pending = false;  // halted before it was ever mixed
+            continue;
+        }
+        t.pending = false;
+        double ms = static_cast<double>(static_cast<int32_t>(mixed - t.inputTicks));
+        latencies_.push_back(ms);
+        if (Trace::On()) Trace::Event("sound_latency").Field("clip", t.clip).Field("ms", ms);
+    }
     int volume = MixVolume(AudioListener::volume());
     if (volume != masterVolume_) {
         Mix_MasterVolume(volume);

@@ -1,9 +1,17 @@
 #pragma once
-// Sound through SDL2_mixer: 48 kHz stereo with a 512-frame buffer (about 11 ms), 32 mixing
-// channels so one-shots sound over each other, the master volume applied to the whole mix.
+// Sound through SDL2_mixer: 48 kHz stereo with a 256-frame buffer (about 5 ms, so a sound waits
+// little for the next mix), 32 mixing channels so one-shots sound over each other, the master
+// volume applied to the whole mix.
+//
+// Tap-to-sound latency: a sound played while the frame handles an input (SetCause) is timed from
+// that input's own timestamp to the moment the mixer first mixes its samples; each one is traced
+// as a `sound_latency` event and kept for latencies().
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,7 +23,7 @@ namespace engine {
 class SdlAudioOutput : public AudioOutput {
 public:
     static constexpr int kFrequency = 48000;
-    static constexpr int kBufferFrames = 512;
+    static constexpr int kBufferFrames = 256;
     static constexpr int kChannels = 32;
 
     // Opens the audio device (initialising SDL's audio if needed). When there is none the output
@@ -29,8 +37,13 @@ public:
 
     void Play(const AudioPlay& play) override;
     void Stop(SlotId source) override;
-    // Applies the master volume (AudioListener::volume()) to the mix; call once a frame.
+    // Applies the master volume (AudioListener::volume()) to the mix and collects the latencies
+    // measured since the last call; call once a frame.
     void Update();
+    // The input the frame being stepped handles: its timestamp in SDL ticks (ms), 0 for none.
+    void SetCause(uint32_t inputTicks) { causeTicks_ = inputTicks; }
+    // Every tap-to-sound latency measured so far, in milliseconds, in the order mixed.
+    const std::vector<double>& latencies() const { return latencies_; }
 
     // Channels sounding now.
     int PlayingCount() const;
@@ -41,12 +54,30 @@ private:
         bool oneShot = true;
     };
     Mix_Chunk* Chunk(const AudioClip& clip);
+    // A channel that is not playing, or -1.
+    int FreeChannel() const;
+    void Measure(int channel, const AudioClip& clip);
+
+    // One sound being timed. The mixer thread writes `mixedTicks` (once) and clears `attached`
+    // when the channel is done with it; the main thread owns the rest.
+    struct Timing {
+        std::atomic<uint32_t> mixedTicks{0};
+        std::atomic<bool> attached{false};
+        bool pending = false;
+        uint32_t inputTicks = 0;
+        char clip[64] = {};
+    };
+    static void OnMixed(int channel, void* stream, int length, void* timing);
+    static void OnChannelDone(int channel, void* timing);
 
     bool open_ = false;
     bool ownsAudioSubsystem_ = false;
     int masterVolume_ = -1;                               // 0..MIX_MAX_VOLUME as last applied
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // clip path -> samples; null: failed
     std::vector<ChannelUse> channels_;
+    uint32_t causeTicks_ = 0;
+    std::array<Timing, 64> timings_;
+    std::vector<double> latencies_;
 };
 
 }  // namespace engine

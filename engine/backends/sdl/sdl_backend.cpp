@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/backends/sdl/sdl_audio_output.hpp"
 #include "engine/backends/sdl/sdl_renderer.hpp"
@@ -94,18 +96,24 @@ Vector2 SdlBackend::ToScreen(float x, float y) const {
             (static_cast<float>(h) - y) * static_cast<float>(Screen::height()) / static_cast<float>(h)};
 }
 
-void SdlBackend::Press(Vector2 at) {
+void SdlBackend::Press(Vector2 at, uint32_t ticks) {
     if (pressed_ || releaseNextFrame_) return;
     pressed_ = true;
+    edgeArrived_ = true;
+    inputTicks_ = pressTicks_ = ticks;
     Input::PointerDown(at);
 }
 
-void SdlBackend::Release(Vector2 at) {
+void SdlBackend::Release(Vector2 at, uint32_t ticks) {
     if (!pressed_) return;
     pressed_ = false;
+    edgeArrived_ = true;
+    inputTicks_ = ticks;
     // A click shorter than a frame still shows the frame a press and the next one a release.
     if (Input::GetMouseButtonDown()) {
         releaseNextFrame_ = at;
+        deferredReleaseTicks_ = ticks;
+        inputTicks_ = pressTicks_;
     } else {
         Input::PointerUp(at);
     }
@@ -147,12 +155,14 @@ bool SdlBackend::PollEvents(World& world) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    Press(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Press(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                          e.button.timestamp);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !finger_) {
-                    Release(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Release(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                            e.button.timestamp);
                 }
                 break;
             case SDL_MOUSEMOTION:
@@ -165,7 +175,8 @@ bool SdlBackend::PollEvents(World& world) {
                 if (!finger_ && !pressed_) {
                     finger_ = static_cast<long long>(e.tfinger.fingerId);
                     Press({e.tfinger.x * static_cast<float>(Screen::width()),
-                           (1 - e.tfinger.y) * static_cast<float>(Screen::height())});
+                           (1 - e.tfinger.y) * static_cast<float>(Screen::height())},
+                          e.tfinger.timestamp);
                 }
                 break;
             case SDL_FINGERMOTION:
@@ -178,7 +189,8 @@ bool SdlBackend::PollEvents(World& world) {
                 if (finger_ && *finger_ == static_cast<long long>(e.tfinger.fingerId)) {
                     finger_.reset();
                     Release({e.tfinger.x * static_cast<float>(Screen::width()),
-                             (1 - e.tfinger.y) * static_cast<float>(Screen::height())});
+                             (1 - e.tfinger.y) * static_cast<float>(Screen::height())},
+                            e.tfinger.timestamp);
                 }
                 break;
             case SDL_KEYDOWN:
@@ -194,19 +206,19 @@ bool SdlBackend::PollEvents(World& world) {
 int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    BeginInput();
     while (!stop.load() && !world.quitRequested()) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
-        Input::BeginFrame();
-        if (releaseNextFrame_) {
-            Input::PointerUp(*releaseNextFrame_);
-            releaseNextFrame_.reset();
-        }
         if (!PollEvents(world)) break;
         UpdateTilt();
         if (beforeFrame_ && !beforeFrame_()) break;
 
         Uint64 now = SDL_GetPerformanceCounter();
+        // Sounds this frame plays are timed from the press or release it handles, if any.
+        audio_->SetCause(inputTicks_);
         world.Step(static_cast<double>(now - last) / frequency);
+        audio_->SetCause(0);
+        inputTicks_ = 0;
         last = now;
         audio_->Update();
         drawer_->Draw(world);
@@ -217,16 +229,51 @@ int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
             if (Trace::On()) Trace::Event("startup").Field("seconds", startup.count());
         }
 
-        // Vsync paces to the display; a lower target frame rate waits out the rest of its frame.
+        // The next frame's input starts here. Vsync paces to the display; a lower target frame rate
+        // waits out the rest of its frame, reading events as they come: a press or release starts
+        // the next frame at once rather than waiting in the queue for the frame's end.
+        BeginInput();
         int fps = Application::targetFrameRate();
+        bool open = true;
         if (fps > 0) {
             double due = static_cast<double>(frameStart) + frequency / fps;
-            double left = (due - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
-            if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+            while (!edgeArrived_) {
+                double left = (due - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
+                if (left <= 0.001) break;
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000));
+                if (!(open = PollEvents(world))) break;
+            }
         }
+        if (!open) break;
     }
     world.Quit();
+    if (latencyReport_) PrintLatencyReport();
     return 0;
+}
+
+void SdlBackend::BeginInput() {
+    Input::BeginFrame();
+    edgeArrived_ = false;
+    if (releaseNextFrame_) {
+        Input::PointerUp(*releaseNextFrame_);
+        releaseNextFrame_.reset();
+        inputTicks_ = deferredReleaseTicks_;
+    }
+}
+
+void SdlBackend::PrintLatencyReport() const {
+    std::vector<double> ms = audio_->latencies();
+    if (ms.empty()) {
+        std::printf("tap-to-sound latency: no sound caused by a click or touch was mixed\n");
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double share) {
+        return ms[std::min(ms.size() - 1,
+                           static_cast<size_t>(std::ceil(share * static_cast<double>(ms.size()))) - 1)];
+    };
+    std::printf("tap-to-sound latency over %zu sounds: median %.1f ms, p95 %.1f ms\n", ms.size(), at(0.5),
+                at(0.95));
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 //
 // Input: the left mouse button (or the first finger of a touch screen) is the primary pointer;
 // S shakes the phone for a frame; the arrow keys tilt it while held.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,10 @@ public:
     // script that is over).
     void SetBeforeFrame(std::function<bool()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
 
+    // At the end of Run, print the median and 95th percentile of the tap-to-sound latency (from a
+    // click or touch to the first mixed samples of a sound the frame handling it played).
+    void SetLatencyReport(bool on) { latencyReport_ = on; }
+
     int Run(World& world, const std::atomic<bool>& stop) override;
 
 private:
@@ -53,8 +58,12 @@ private:
     bool PollEvents(World& world);
     // Window points to the engine's screen pixels (origin bottom left).
     Vector2 ToScreen(float x, float y) const;
-    void Press(Vector2 at);
-    void Release(Vector2 at);
+    // `ticks`: the event's own timestamp (SDL ticks, ms).
+    void Press(Vector2 at, uint32_t ticks);
+    void Release(Vector2 at, uint32_t ticks);
+    void PrintLatencyReport() const;
+    // Starts the next frame's input: last frame's edges cleared, a put-off release delivered.
+    void BeginInput();
     void UpdateTilt();
 
     SDL_Window* window_ = nullptr;
@@ -68,6 +77,11 @@ private:
     std::optional<long long> finger_;          // the touch that acts as the primary pointer
     bool shakeFrame_ = false;
     bool presented_ = false;  // the first frame has been shown
+    bool latencyReport_ = false;
+    bool edgeArrived_ = false;  // a press or release arrived since the last frame
+    // The timestamp of the press or release the next frame handles (0: none), of the latest
+    // press, and of a release put off to the next frame.
+    uint32_t inputTicks_ = 0, pressTicks_ = 0, deferredReleaseTicks_ = 0;
     Vector3 tilt_{0, 0, -1};
 };
 
