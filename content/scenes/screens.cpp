@@ -10,6 +10,7 @@
 #include "engine/ui/event_system.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
+#include "game/utilities/back_key.hpp"
 #include "game/utilities/loading_scene_mgr.hpp"
 #include "game/utilities/my_safe_area.hpp"
 #include "game/view/base/view_mgr.hpp"
@@ -95,6 +96,8 @@ void BuildScreens(engine::World& world) {
     loadingMgr.loadingTxt = engine::Ref<engine::CanvasGroup>(&loadingGroup);
     loadingMgr._progressFill = engine::Ref<engine::RectTransform>(fill.GetComponent<engine::RectTransform>());
     managers.AddComponent<Varnexa::AdMgr>();
+    // Escape and the phone's back key close the dialog that is up, else leave the weapon screen.
+    managers.AddComponent<Varnexa::BackKey>();
     world.DontDestroyOnLoad(managers);
 
     BuildAds(world);

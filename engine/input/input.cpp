@@ -9,6 +9,8 @@ struct InputState {
     bool held = false, down = false, up = false;
     Vector2 position;
     Vector3 acceleration{0, 0, -1};
+    Vector2 scroll;
+    bool escapeDown = false;
 };
 InputState& State() {
     static InputState state;
@@ -39,9 +41,27 @@ Vector3 Input::acceleration() {
     return State().acceleration;
 }
 
+Vector2 Input::mouseScrollDelta() {
+    return State().scroll;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return key == KeyCode::Escape && State().escapeDown;
+}
+
 void Input::BeginFrame() {
     State().down = false;
     State().up = false;
+    State().scroll = {};
+    State().escapeDown = false;
+}
+
+void Input::Scroll(Vector2 position, Vector2 notches) {
+    State().position = position;
+    State().scroll += notches;
+}
+
+void Input::KeyDown(KeyCode key) {
+    if (key == KeyCode::Escape) State().escapeDown = true;
 }
 
 void Input::PointerDown(Vector2 position) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace engine {
@@ -123,6 +126,10 @@ void ScrollRect::LateUpdate() {
     if (!content) return;
     float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
+    if (!dragging_ && Wheel()) {
+        previousContent_ = content->anchoredPosition;
+        return;
+    }
     Vector2 upp = UnitsPerPixel();
     Vector2 position = content->anchoredPosition;
     if (!dragging_) {
@@ -154,6 +161,33 @@ void ScrollRect::LateUpdate() {
     if (!horizontal) velocity_.x = 0;
     if (!vertical) velocity_.y = 0;
     previousContent_ = content->anchoredPosition;
+}
+
+bool ScrollRect::Wheel() {
+    Vector2 notches = Input::mouseScrollDelta();
+    if (notches.x == 0 && notches.y == 0) return false;
+    RectTransform* view = View();
+    if (!view || !view->ScreenRect().Contains(Input::mousePosition())) return false;
+    // Only when nothing in front (a dialog, say) covers the list under the mouse.
+    static std::vector<RaycastResult> hits;
+    EventSystem::RaycastAll(Input::mousePosition(), hits);
+    if (hits.empty() || !hits.front().gameObject) return false;
+    bool ours = false;
+    for (const GameObject* o = hits.front().gameObject.Get(); o && !ours; o = o->parent())
+        ours = o == &gameObject();
+    if (!ours) return false;
+    Vector2 upp = UnitsPerPixel();
+    // Turning the wheel away from the player goes up the page: the content moves down. Canvas
+    // units to pixels, then kept within the bounds (a wheel has no elastic overshoot).
+    Vector2 units{horizontal ? notches.x * scrollSensitivity : 0,
+                  vertical ? -notches.y * scrollSensitivity : 0};
+    Vector2 shift{upp.x != 0 ? units.x / upp.x : 0, upp.y != 0 ? units.y / upp.y : 0};
+    shift += BoundsOffset(shift);
+    velocity_ = {};
+    Vector2 moved = content->anchoredPosition + Vector2::Scale(shift, upp);
+    if (moved == content->anchoredPosition) return false;
+    SetContentPosition(moved);
+    return true;
 }
 
 float ScrollRect::verticalNormalizedPosition() const {

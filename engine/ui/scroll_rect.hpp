@@ -25,6 +25,8 @@ public:
     float elasticity = 0.1f;  // seconds the spring back takes, roughly
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the velocity left after one second
+    // Canvas units the content moves for one notch of the mouse wheel over the viewport.
+    float scrollSensitivity = 120;
 
     // Canvas units per second the content moves by itself (inertia), in its parent's space.
     Vector2 velocity() const { return velocity_; }
@@ -47,6 +49,8 @@ private:
     // Canvas units of the content's parent per screen pixel.
     Vector2 UnitsPerPixel() const;
     void SetContentPosition(Vector2 anchored);
+    // The mouse wheel over the viewport: moves the content within its bounds. True when it did.
+    bool Wheel();
 
     bool dragging_ = false;
     Vector2 dragStartPointer_;

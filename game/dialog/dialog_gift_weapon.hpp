@@ -29,6 +29,7 @@ public:
 class DialogGiftWeapon : public BaseDialog {
 public:
     engine::Ref<engine::Button> _btnCancel;
+    engine::Button* CloseButton() const override { return _btnCancel.Get(); }
     engine::Ref<engine::Text> _txtCount;     // the countdown
     engine::Ref<engine::Text> _txtTitleGun;  // the offered weapon's title
     engine::Ref<engine::Image> _imgGun;      // the offered weapon's icon

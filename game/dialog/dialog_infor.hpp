@@ -37,6 +37,7 @@ public:
 class DialogInfor : public BaseDialog {
 public:
     engine::Ref<engine::Button> _btnExit;
+    engine::Button* CloseButton() const override { return _btnExit.Get(); }
     engine::Ref<engine::Text> _title;
     engine::Ref<engine::Image> _icon;
     engine::Ref<engine::Text> _txtPlaceOfOrigin;

@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::Button> _btnFlash;
     engine::Ref<engine::Button> _btnEffect;
     engine::Ref<engine::Button> _btnExit;
+    engine::Button* CloseButton() const override { return _btnExit.Get(); }
     engine::PictureRef _spriteSoundOn;
     engine::PictureRef _spriteSoundOff;
     engine::Ref<engine::Image> _iconSound;

@@ -115,6 +115,7 @@ public:
     void OnAnimHide(float scale);
 
     const std::string& NameGun() const { return _nameGun; }
+    engine::Button* BackButton() const override { return _btnBack.Get(); }
 
 protected:
     // Wires the buttons, the toggles, the fire and flash topics and the infinity listener.

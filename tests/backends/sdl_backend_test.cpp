@@ -1,6 +1,6 @@
 // The window backend's input, driven by events pushed into SDL's queue on the dummy video driver:
-// clicks become touches (origin bottom left), S shakes for one frame, focus and closing reach the
-// world.
+// clicks become touches (origin bottom left), S shakes for one frame, Escape and the back key are
+// the back key, the wheel scrolls, focus and closing reach the world.
 #include "engine/backends/sdl/sdl_backend.hpp"
 
 #include <SDL.h>
@@ -21,6 +21,8 @@ struct Seen {
     Vector2 position;
     Vector3 acceleration;
     bool focused = true;
+    bool escape = false;
+    Vector2 wheel;
 };
 
 void PushMouse(Uint32 type, int x, int y) {
@@ -44,6 +46,14 @@ void PushKey(SDL_Scancode code) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+void PushWheel(int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     SDL_PushEvent(&e);
 }
 
@@ -78,6 +88,10 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
         [] {},
         [] { PushKey(SDL_SCANCODE_S); },
         [] {},
+        [] { PushKey(SDL_SCANCODE_ESCAPE); },
+        [] { PushKey(SDL_SCANCODE_AC_BACK); },
+        [] { PushWheel(2); },
+        [] {},
         [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
         [] { PushQuit(); },
     };
@@ -86,7 +100,8 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
     backend->SetBeforeFrame([&] {
         if (frame > 0) {
             seen.push_back({Input::GetMouseButtonDown(), Input::GetMouseButton(), Input::GetMouseButtonUp(),
-                            Input::mousePosition(), Input::acceleration(), world.focused()});
+                            Input::mousePosition(), Input::acceleration(), world.focused(),
+                            Input::GetKeyDown(KeyCode::Escape), Input::mouseScrollDelta()});
         }
         if (frame < steps.size()) steps[frame]();
         ++frame;
@@ -97,13 +112,18 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
     backend.reset();
     Input::Reset();
 
-    ASSERT_EQ(seen.size(), 5u) << "the window's quit ended the run";
+    ASSERT_EQ(seen.size(), 9u) << "the window's quit ended the run";
     EXPECT_TRUE(seen[0].down && seen[0].held && !seen[0].up) << "the press has a frame of its own";
     EXPECT_EQ(seen[0].position, (Vector2{25, 150})) << "window y down becomes screen y up";
     EXPECT_TRUE(!seen[1].down && !seen[1].held && seen[1].up) << "then the release";
     EXPECT_GT(seen[2].acceleration.x, 2) << "S jolts the phone for one frame";
     EXPECT_EQ(seen[3].acceleration, (Vector3{0, 0, -1})) << "and it lies still again";
-    EXPECT_FALSE(seen[4].focused);
+    EXPECT_TRUE(seen[4].escape) << "Escape is the back key";
+    EXPECT_TRUE(seen[5].escape) << "and so is the phone's own";
+    EXPECT_FALSE(seen[6].escape) << "for one frame";
+    EXPECT_EQ(seen[6].wheel, (Vector2{0, 2})) << "the wheel's notches reach the frame";
+    EXPECT_EQ(seen[7].wheel, (Vector2{0, 0}));
+    EXPECT_FALSE(seen[8].focused);
 }
 
 }  // namespace

@@ -170,6 +170,19 @@ std::map<std::string, ScriptCommand, std::less<>> BuiltIns() {
                       r.AtNextFrame([rest] { Input::SetAcceleration(rest); });
                       return 1;
                   }};
+    c["back"] = {noArgs, [](ScriptRunner&, const ScriptLine&) {
+                     Input::KeyDown(KeyCode::Escape);
+                     return 1;
+                 }};
+    c["wheel"] = {[](const ScriptLine& l) {
+                      ExpectArgs(l, 2);
+                      ParseNumberIn(l.args[1], "wheel notches", -100, 100);
+                  },
+                  [](ScriptRunner& r, const ScriptLine& l) {
+                      auto notches = static_cast<float>(ParseNumberIn(l.args[1], "wheel notches", -100, 100));
+                      Input::Scroll(r.ResolvePoint(l.args[0]), {0, notches});
+                      return 1;
+                  }};
     c["focus"] = {[](const ScriptLine& l) {
                       ExpectArgs(l, 1);
                       if (l.args[0] != "on" && l.args[0] != "off")

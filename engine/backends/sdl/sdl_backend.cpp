@@ -195,7 +195,20 @@ bool SdlBackend::PollEvents(World& world) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.scancode == SDL_SCANCODE_S && !e.key.repeat) shakeFrame_ = true;
+                // Escape on a keyboard, the back key on a phone.
+                if ((e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                     e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) &&
+                    !e.key.repeat)
+                    Input::KeyDown(KeyCode::Escape);
                 break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::Scroll(ToScreen(static_cast<float>(x), static_cast<float>(y)),
+                              {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+                break;
+            }
             default:
                 break;
         }

@@ -10,6 +10,10 @@
 #include "game/dialog/base/dialog_index.hpp"
 #include "game/utilities/actions.hpp"
 
+namespace engine {
+class Button;
+}  // namespace engine
+
 namespace Varnexa {
 
 class BaseDialogAnimation : public engine::Component {
@@ -62,6 +66,8 @@ public:
     virtual void OnShowComplete();
     // Called when the hide animation has completed.
     virtual void OnHideComplete();
+    // The button the back key presses while this dialog is up (its close button); none here.
+    virtual engine::Button* CloseButton() const { return nullptr; }
 
     // Animates in; at the end `callBack(data)` (if set) and then OnShowComplete().
     void On_Show(ActionObject callBack);

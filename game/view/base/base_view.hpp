@@ -8,6 +8,10 @@
 #include "game/utilities/actions.hpp"
 #include "game/view/base/view_index.hpp"
 
+namespace engine {
+class Button;
+}  // namespace engine
+
 namespace Varnexa {
 
 // Fades a view's whole group in and out, on unscaled time with the default ease.
@@ -39,6 +43,8 @@ public:
     virtual void On_Show(const std::any& data);
     // Called once the fade-out has completed, before the view is deactivated.
     virtual void On_Hide();
+    // The button the back key presses while this view is current; none here.
+    virtual engine::Button* BackButton() const { return nullptr; }
 
     // Fades in; at the end calls `callBack(data)` (if set) and then On_Show(data).
     void OnShow(ActionObject callBack);
