@@ -4,6 +4,7 @@
 // renderer, pictures scheduled as in the window), the trace built into a sink that counts shots.
 // A hook runs around each frame's step and draw, for what a benchmark measures there.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -82,6 +83,8 @@ public:
     std::function<void(const std::function<void()>&)> frameHook;
 
     long shots() const { return sink_.shots; }
+    // How long the last frame's step and drawing took.
+    double lastStepMs = 0, lastDrawMs = 0;
     engine::World& world() { return world_; }
     engine::OffscreenFrame& frame() { return frame_; }
 
@@ -91,8 +94,13 @@ public:
         auto run = [&] {
             engine::Input::BeginFrame();
             if (input) input();
+            auto start = std::chrono::steady_clock::now();
             world_.Step(kFrameSeconds);
+            auto stepped = std::chrono::steady_clock::now();
             frame_.Draw(world_);
+            lastStepMs = std::chrono::duration<double, std::milli>(stepped - start).count();
+            lastDrawMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepped).count();
         };
         if (frameHook) {
             frameHook(run);

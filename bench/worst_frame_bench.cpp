@@ -3,7 +3,7 @@
 // scheduled as in the window: loading, the home list and its settings, a rifle's screen with its
 // facts and settings dialogs, both panels with every background and light picked, each fire mode,
 // then back home and another weapon. The goal: no frame after the first over 33 ms (two frames of
-// 60 Hz); `worst_ms` names the frame, `worst_at` the step of the run it came in.
+// 60 Hz); `worst_ms` is the longest, and the label names the step of the run it came in.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -39,8 +39,8 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
             total += ms;
             if (ms > 33) {
                 ++over;
-                std::fprintf(stderr, "frame %ld over 33 ms: %.1f ms in %s\n", frames, ms,
-                             steps[step].c_str());
+                std::fprintf(stderr, "frame %ld over 33 ms: %.1f ms (step %.1f, draw %.1f) in %s\n", frames,
+                             ms, app.lastStepMs, app.lastDrawMs, steps[step].c_str());
             }
             if (ms > worst) {
                 worst = ms;
@@ -56,7 +56,7 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
         at("loading");
         app.Wait(8);
         at("home settings");
-        app.Tap("//StartView(Clone)/BtnSetting");
+        app.Tap("//StartView(Clone)/SafeArea/BtnSetting");
         app.Wait(1);
         app.Tap("//DialogSetting(Clone)/BaseDialogAnimation/BtnExit");
         app.Wait(1);
