@@ -9,6 +9,7 @@
 #include "game/gameplay/camera_controller.hpp"
 #include "game/utilities/camera_scale_othor.hpp"
 #include "game/utilities/screen_ratio_show_banner.hpp"
+#include "game/view/backdrop_fit.hpp"
 #include "game/view/bg_controller.hpp"
 
 namespace content {
@@ -38,6 +39,8 @@ void BuildMainScene(engine::World& world) {
     picture.pixelsPerUnit = 100;
     // The background panel changes this picture.
     backdrop.AddComponent<Varnexa::BGController>();
+    // A window made wider than 3:4 after start still has no bands beside it.
+    backdrop.AddComponent<Varnexa::BackdropFit>();
 
     engine::GameObject& controller = world.CreateObject("GameController");
     controller.SetTag("GameController");

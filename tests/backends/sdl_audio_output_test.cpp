@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/audio_listener.hpp"
 #include "engine/audio/wav_file.hpp"
+#include "engine/core/log.hpp"
 
 namespace engine {
 namespace {
@@ -40,6 +44,32 @@ protected:
     AudioClip tone_{"tone", "tone.wav", 1.0f};
     std::filesystem::path assets_, previousRoot_;
 };
+
+TEST(SdlAudioOutputWithoutDevice, NoSoundDeviceIsOneInfoLineAndTheGameRunsSilent) {
+    // An ALSA device that does not exist: the library under SDL prints its own errors for it.
+    const char* driver = getenv("SDL_AUDIODRIVER");
+    std::optional<std::string> previous;
+    if (driver) previous = driver;
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "no_such_device_for_a_test", 1);
+    LogCapture log;
+    ::testing::internal::CaptureStderr();
+    {
+        SdlAudioOutput out;
+        EXPECT_FALSE(out.open());
+    }
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    if (previous) {
+        setenv("SDL_AUDIODRIVER", previous->c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
+    EXPECT_NE(log.Lines()[0].text.find("runs silent"), std::string::npos) << log.Lines()[0].text;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
 
 TEST_F(SdlAudioOutputTest, OneShotsSoundTogetherAndTheOldestMakesRoom) {
     SdlAudioOutput out;

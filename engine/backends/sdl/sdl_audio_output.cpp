@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/audio_listener.hpp"
@@ -18,18 +23,41 @@ int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Runs `open` with the process's standard error sent to /dev/null: on a machine without a sound
+// card the audio libraries below SDL print a page of their own errors there, when the one line
+// the app logs says it all. Audio opens with the window, before any other thread of the app runs.
+template <typename F>
+int Quietly(F open) {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    int result = open();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return result;
+}
+
+void Silent(const std::string& why) {
+    Log::Info("No sound device (" + why + "): the game runs silent");
+}
+
 }  // namespace
 
 SdlAudioOutput::SdlAudioOutput() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Warning(std::string("no sound: cannot start SDL audio: ") + SDL_GetError());
+        if (Quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
+            Silent(SDL_GetError());
             return;
         }
         ownsAudioSubsystem_ = true;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
-        Log::Warning(std::string("no sound: cannot open the audio device: ") + Mix_GetError());
+    if (Quietly([] { return Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames); }) != 0) {
+        Silent(Mix_GetError());
         return;
     }
     open_ = true;

@@ -7,7 +7,9 @@
 
 #include "engine/core/templates.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "game/utilities/my_safe_area.hpp"
+#include "game/view/backdrop_fit.hpp"
 #include "game/view/play_view.hpp"
 #include "game/view/play_view_param.hpp"
 #include "tests/game/view/view_scene.hpp"
@@ -187,6 +189,32 @@ TEST_F(PlayScreenShapes, TheTimeBombAndItsControlsFitTheOpenArea) {
     EXPECT_TRUE(Inside(WeaponOnScreen(), view->_weaponArea->ScreenRect()));
     // Its buttons are part of what is framed.
     EXPECT_LT(DrawnBounds(*view->_currentGun()).y, -2.5f);
+}
+
+class BackdropFitTest : public testing::WeaponScene {};
+
+TEST_F(BackdropFitTest, TheBackdropGrowsToCoverAnyShapeOfScreenAndNeverShrinks) {
+    engine::GameObject& backdrop = world.CreateObject("Background");
+    auto& picture = backdrop.AddComponent<engine::SpriteRenderer>();
+    picture.sprite = engine::PictureRef("Sprites/Backgrounds/bg_1.svg");  // 10.8 x 23.4 units
+    picture.pixelsPerUnit = 100;
+    backdrop.AddComponent<BackdropFit>();
+    engine::Camera::main()->orthographicSize = 9.6f;
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (Case c : {Case{1080, 2340, 1},
+                   {2400, 1080, 19.2f * 2400 / 1080 / 10.8f},
+                   {1536, 2048, 19.2f * 0.75f / 10.8f},
+                   {1080, 2520, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetDevice(c.width, c.height,
+                                  {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)});
+        Frames(1);
+        EXPECT_NEAR(backdrop.localScale().x, c.scale, 1e-4);
+        EXPECT_EQ(backdrop.localScale().x, backdrop.localScale().y) << "uniformly, so it is not stretched";
+    }
 }
 
 }  // namespace
