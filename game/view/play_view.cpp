@@ -253,7 +253,7 @@ void PlayView::ArrangeBullets(int count) {
         int row = i / grid.columns, column = i % grid.columns;
         icon->anchorMin = icon->anchorMax = {0, 1};
         icon->pivot = {0.5f, 0.5f};
-        icon->sizeDelta = {grid.cellWidth, grid.cellHeight * 0.92f};
+        icon->sizeDelta = {grid.cellWidth, grid.cellHeight * 0.85f};
         icon->anchoredPosition = {left + (static_cast<float>(column) + 0.5f) * grid.cellWidth,
                                   -(static_cast<float>(row) + 0.5f) * grid.cellHeight};
     }

@@ -8,63 +8,15 @@
 #include <memory>
 
 #include "tests/scenarios/app_run.hpp"
+#include "tests/scenarios/png.hpp"
 
 namespace {
 
+using scenario::Near;
+using scenario::Png;
+using scenario::Rgb;
 using scenario::RunApp;
 using scenario::TempDir;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// A PNG as RGBA rows; empty when it cannot be read.
-class Png {
-public:
-    explicit Png(const std::filesystem::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-            surface_.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
-            SDL_FreeSurface(loaded);
-        }
-    }
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // Origin top left.
-    Rgb At(int x, int y) const {
-        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-    // Pixels in rows [y0, y1) and columns [x0, x1) farther than `by` from `from` on some channel.
-    int CountDiffering(int x0, int y0, int x1, int y1, Rgb from, int by) const {
-        int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                Rgb c = At(x, y);
-                if (std::abs(c.r - from.r) > by || std::abs(c.g - from.g) > by || std::abs(c.b - from.b) > by)
-                    ++count;
-            }
-        }
-        return count;
-    }
-
-private:
-    struct Free {
-        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-    };
-    std::unique_ptr<SDL_Surface, Free> surface_;
-};
-
-::testing::AssertionResult Near(Rgb actual, unsigned hex, int slack = 3) {
-    Rgb expected{static_cast<int>(hex >> 16 & 0xff), static_cast<int>(hex >> 8 & 0xff),
-                 static_cast<int>(hex & 0xff)};
-    if (std::abs(actual.r - expected.r) > slack || std::abs(actual.g - expected.g) > slack ||
-        std::abs(actual.b - expected.b) > slack) {
-        return ::testing::AssertionFailure() << "pixel (" << actual.r << "," << actual.g << "," << actual.b
-                                             << ") is not #" << std::hex << hex;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The layout is authored for a 1080 x 1920 canvas matched halfway between width and height, so
 // on the default 1080 x 2340 screen one canvas unit is sqrt(2340 / 1920) pixels.
