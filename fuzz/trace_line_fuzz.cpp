@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1);
     nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
     FUZZ_CHECK(parsed.is_object());
-    FUZZ_CHECK(parsed["event"] == "log" && parsed["n"] == 1.5);
-    if (engine::InvalidUtf8At(value) == std::string_view::npos && key != "level" && key != "n" &&
-        key != "event" && key != "frame" && key != "time" && key != "realtime" &&
-        engine::InvalidUtf8At(key) == std::string_view::npos) {
+    // A field named like one of the line's own keeps the last value (the reader's rule).
+    bool own = key == "frame" || key == "time" || key == "realtime" || key == "event" || key == "level" ||
+               key == "n";
+    if (!own) FUZZ_CHECK(parsed["event"] == "log" && parsed["n"] == 1.5);
+    if (!own && engine::InvalidUtf8At(key) == std::string_view::npos &&
+        engine::InvalidUtf8At(value) == std::string_view::npos) {
         FUZZ_CHECK(parsed[std::string(key)] == std::string(value));
     }
     return 0;
