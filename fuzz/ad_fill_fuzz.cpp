@@ -9,10 +9,8 @@
 #include "sdk/ads/ad_sandbox.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::filesystem::path root = fuzz::FreshFolder("ad-fill");
-    fuzz::WriteFile(root / "Config" / "AdFill.json",
-                    std::string_view(reinterpret_cast<const char*>(data), size));
-    engine::AssetStore::SetRoot(root);
+    fuzz::AssetRootWith("ad-fill", "Config/AdFill.json",
+                        std::string_view(reinterpret_cast<const char*>(data), size));
     engine::LogCapture capture;
     sdk::ads::AdSandbox::Reset();
     sdk::ads::AdSandbox::Configure(7, sdk::ads::FillMode::Default);

@@ -5,10 +5,9 @@
 #include "game/data_table/config_mini_game.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::filesystem::path root = fuzz::FreshFolder("data-asset");
-    fuzz::WriteFile(root / "Config" / "ConfigMiniGame.json",
-                    std::string_view(reinterpret_cast<const char*>(data), size));
-    engine::AssetStore::SetRoot(root);
+    std::filesystem::path root =
+        fuzz::AssetRootWith("data-asset", "Config/ConfigMiniGame.json",
+                            std::string_view(reinterpret_cast<const char*>(data), size));
     engine::LogCapture capture;
     auto table = engine::AssetStore::LoadData<Varnexa::ConfigMiniGame>("Config/ConfigMiniGame");
     if (!table) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
 
 namespace fuzz {
@@ -51,6 +52,16 @@ inline std::filesystem::path FreshFolder(const char* name) {
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// A fresh asset root under the scratch folder holding one file at `path`, made the asset store's
+// root (the game reads its data assets and pictures from there).
+inline std::filesystem::path AssetRootWith(const char* name, const std::filesystem::path& path,
+                                           std::string_view bytes) {
+    std::filesystem::path root = FreshFolder(name);
+    WriteFile(root / path, bytes);
+    engine::AssetStore::SetRoot(root);
+    return root;
 }
 
 // Splits the input at the first `separator` (a corpus file holds several inputs this way).

@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the format, the next two the size the picture is drawn at.
     const char* name = data[0] % 2 ? "p.png" : "p.svg";
     int width = 1 + data[1], height = 1 + data[2];
-    std::filesystem::path root = fuzz::FreshFolder("picture");
-    fuzz::WriteFile(root / name, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
-    engine::AssetStore::SetRoot(root);
+    fuzz::AssetRootWith("picture", name, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
 
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);

@@ -9,6 +9,17 @@ class HeadlessRunner : public ::testing::Test {
 protected:
     TempDir dir;
     std::string DataDir() const { return "--data-dir " + Quote((dir.path() / "data").string()); }
+    // Runs the app headless with exactly these options (no script or trace of RunApp's); returns
+    // the exit code (-1 when it did not exit) with its error output in `errors`.
+    int RunWith(const std::string& options, std::string& errors) const {
+        std::filesystem::path errFile = dir.path() / "err.txt";
+        std::string command = Quote(VT_APP_BINARY) + " --headless " + options + " " + DataDir() + " 2>" +
+                              Quote(errFile.string());
+        int status = std::system(command.c_str());
+        std::ifstream err(errFile);
+        errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 };
 
 TEST_F(HeadlessRunner, WideScreenRendersAtCappedWidthAndSetsTheFrameRate) {
@@ -163,14 +174,8 @@ TEST_F(HeadlessRunner, BadInputStopsWithExitCodeTwoAndNamesTheProblem) {
 }
 
 TEST_F(HeadlessRunner, UnreadableScriptIsNamed) {
-    std::string command = Quote(VT_APP_BINARY) + " --headless --script " +
-                          Quote((dir.path() / "none.txt").string()) + " " + DataDir() + " 2>" +
-                          Quote((dir.path() / "err.txt").string());
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream err(dir.path() / "err.txt");
-    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    std::string text;
+    EXPECT_EQ(RunWith("--script " + Quote((dir.path() / "none.txt").string()), text), 2);
     EXPECT_NE(text.find("none.txt: cannot read the script"), std::string::npos) << text;
 }
 
@@ -183,13 +188,8 @@ TEST_F(HeadlessRunner, LeapDayAndTheLastMinuteOfTheYearAreRealTimes) {
 
 TEST_F(HeadlessRunner, ScriptThatIsAFolderOrADeviceIsRefused) {
     for (const std::string& script : {dir.path().string(), std::string("/dev/zero")}) {
-        std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote(script) + " " +
-                              DataDir() + " 2>" + Quote((dir.path() / "err.txt").string());
-        int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2) << script;
-        std::ifstream err(dir.path() / "err.txt");
-        std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        std::string text;
+        EXPECT_EQ(RunWith("--script " + Quote(script), text), 2) << script;
         EXPECT_NE(text.find(script + ": cannot read the script: not a regular file"), std::string::npos)
             << text;
     }
@@ -197,14 +197,8 @@ TEST_F(HeadlessRunner, ScriptThatIsAFolderOrADeviceIsRefused) {
 
 TEST_F(HeadlessRunner, TraceThatCannotBeWrittenStopsTheRunWithExitCodeTwo) {
     std::ofstream(dir.path() / "s.txt") << "wait 30\n";
-    std::string command = Quote(VT_APP_BINARY) + " --headless --script " +
-                          Quote((dir.path() / "s.txt").string()) + " --trace /dev/full " + DataDir() + " 2>" +
-                          Quote((dir.path() / "err.txt").string());
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream err(dir.path() / "err.txt");
-    std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    std::string text;
+    EXPECT_EQ(RunWith("--script " + Quote((dir.path() / "s.txt").string()) + " --trace /dev/full", text), 2);
     EXPECT_NE(text.find("cannot write the trace to '/dev/full': No space left on device"), std::string::npos)
         << text;
 }
