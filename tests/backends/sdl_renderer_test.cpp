@@ -406,5 +406,29 @@ TEST_F(SdlRendererTest, InTheWindowPicturesAreRasterisedOnAWorkerWhileTheNearest
     EXPECT_TRUE(Near(frame.At(50 - 38, 100), Rgb(kGreen)));
 }
 
+// In the window a text whose size changes (a dialog growing in) is shown from its rendering at the
+// old size until the new size holds for a second frame; a text never seen is rendered at once.
+TEST_F(SdlRendererTest, InTheWindowATextChangingSizeIsScaledUntilTheSizeSettles) {
+    GameObject& canvas = MakeCanvas("Canvas");
+    Text& text = MakeRect("Label", canvas, {0, 0}, {90, 40}).AddComponent<Text>();
+    text.text = "Hi";
+    text.fontSize = 20;
+    OffscreenFrame frame(kWidth, kHeight, OffscreenFrame::Pictures::AsInTheWindow);
+    frame.Draw(world);
+    EXPECT_EQ(frame.renderer().stats().texts, 1);
+    EXPECT_GT(InkIn(frame, 5, 80, 95, 120).count, 20);
+    for (int size : {22, 24, 26}) {
+        text.fontSize = size;
+        frame.Draw(world);
+        EXPECT_GT(InkIn(frame, 5, 80, 95, 120).count, 20) << "the 20-pixel rendering stands in at " << size;
+    }
+    EXPECT_EQ(frame.renderer().stats().texts, 1) << "no rendering while the size keeps changing";
+    frame.Draw(world);
+    EXPECT_EQ(frame.renderer().stats().texts, 2) << "26 pixels a second frame: rendered";
+    text.text = "Ho";
+    frame.Draw(world);
+    EXPECT_EQ(frame.renderer().stats().texts, 3) << "a new text has nothing to stand in for it";
+}
+
 }  // namespace
 }  // namespace engine::testing

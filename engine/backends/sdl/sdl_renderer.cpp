@@ -57,7 +57,7 @@ void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& ds
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady)
-    : renderer_(renderer), pictures_(renderer, steady), texts_(renderer) {}
+    : renderer_(renderer), pictures_(renderer, steady), texts_(renderer, steady) {}
 
 SdlRenderer::~SdlRenderer() {
     for (Fill& f : fills_) SDL_DestroyTexture(f.texture);
@@ -109,6 +109,7 @@ void SdlRenderer::Draw(World& world) {
     pictures_.EndFrame();
     texts_.EndFrame();
     stats_.rasters = pictures_.rasterCount();
+    stats_.texts = texts_.renderCount();
 }
 
 void SdlRenderer::DrawSprites(World& world, Camera* camera) {

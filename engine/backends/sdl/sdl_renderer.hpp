@@ -48,6 +48,7 @@ public:
         int sprites = 0;      // sprite pictures and particles
         int graphics = 0;     // interface images, raw images and texts, and texts in the world
         int64_t rasters = 0;  // pictures rasterised since the renderer was made
+        int64_t texts = 0;    // texts rendered since the renderer was made
     };
     const Stats& stats() const { return stats_; }
     // Waits until every picture asked for is rasterised (see PictureCache::WaitForWorker).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,7 +25,8 @@ bool MentionsBold(std::string_view name) {
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, bool steady) : renderer_(renderer), steady_(steady) {
+    misses_.fill({0, -1});
     // TTF_Init counts its callers, so every cache may init and quit.
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("text drawing is off: cannot start SDL_ttf: ") + TTF_GetError());
@@ -92,8 +94,16 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
         it->second.lastUsed = frame_;
         return it->second.rendered;
     }
+    family_.clear();
+    family_.append(font).append(1, '\x1f').append(1, static_cast<char>('0' + static_cast<int>(align)));
+    family_.append(1, '\x1f').append(text);
+    if (steady_ && !Settled()) {
+        if (Rendered standIn = StandIn(pixelSize); standIn.texture) return standIn;
+    }
     Entry& entry = texts_[key_];
     entry.lastUsed = frame_;
+    entry.family = family_;
+    entry.pixelSize = pixelSize;
     TTF_Font* face = Font(font, pixelSize);
     if (!face) return {};
     TTF_SetFontWrappedAlign(face, align == Align::Left     ? TTF_WRAPPED_ALIGN_LEFT
@@ -103,6 +113,7 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(face, owned.c_str(), SDL_Color{255, 255, 255, 255},
                                                           static_cast<Uint32>(wrapWidth));
     if (!surface) return {};
+    ++renderCount_;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.rendered = {texture, surface->w, surface->h};
     SDL_FreeSurface(surface);
@@ -111,6 +122,30 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
     return entry.rendered;
+}
+
+bool TextCache::Settled() {
+    size_t hash = std::hash<std::string>{}(key_);
+    for (auto& [missed, frame] : misses_) {
+        if (missed == hash && frame >= 0) return frame < frame_;
+    }
+    misses_[nextMiss_] = {hash, frame_};
+    nextMiss_ = (nextMiss_ + 1) % misses_.size();
+    return false;
+}
+
+TextCache::Rendered TextCache::StandIn(int pixelSize) {
+    Entry* nearest = nullptr;
+    for (auto& [key, entry] : texts_) {
+        if (!entry.rendered.texture || entry.family != family_) continue;
+        if (!nearest || std::abs(entry.pixelSize - pixelSize) < std::abs(nearest->pixelSize - pixelSize))
+            nearest = &entry;
+    }
+    if (!nearest || nearest->pixelSize <= 0) return {};
+    nearest->lastUsed = frame_;
+    double scale = static_cast<double>(pixelSize) / nearest->pixelSize;
+    return {nearest->rendered.texture, static_cast<int>(std::lround(nearest->rendered.width * scale)),
+            static_cast<int>(std::lround(nearest->rendered.height * scale))};
 }
 
 int TextCache::FitOnOneLine(std::string_view font, int pixelSize, int minSize, std::string_view text,

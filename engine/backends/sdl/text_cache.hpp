@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,7 +28,10 @@ public:
     };
 
     // `renderer` is not owned and must outlive the cache.
-    explicit TextCache(SDL_Renderer* renderer);
+    // With `steady` (a window drawn every frame), a text asked for at a size it was not rendered
+    // at in an earlier frame (a growing dialog) is shown from its rendering at another size,
+    // scaled, until the size has settled; a text never rendered before is rendered at once.
+    explicit TextCache(SDL_Renderer* renderer, bool steady = false);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -39,6 +43,8 @@ public:
     // The largest pixel size from `pixelSize` down to `minSize` at which `text` fits on one line
     // `width` pixels wide; `minSize` when none does. Remembered per font, text, size and width.
     int FitOnOneLine(std::string_view font, int pixelSize, int minSize, std::string_view text, int width);
+    // Texts rendered so far, for tests and benchmarks.
+    int64_t renderCount() const { return renderCount_; }
     // Ends a frame: texts unused for a while are freed.
     void EndFrame();
 
@@ -46,6 +52,8 @@ private:
     struct Entry {
         Rendered rendered;
         int64_t lastUsed = 0;
+        std::string family;  // the key without the sizes: renderings of one text at other sizes
+        int pixelSize = 0;
     };
 
     TTF_Font* Font(std::string_view font, int pixelSize);
@@ -58,6 +66,18 @@ private:
     std::unordered_map<std::string, std::string> fontFiles_;  // font name -> file
     std::unordered_map<std::string, Entry> texts_;
     std::unordered_map<std::string, int> fits_;  // FitOnOneLine's answers
+    // A rendering of the text in `family_` at another size, scaled to `pixelSize`; null texture when
+    // there is none.
+    Rendered StandIn(int pixelSize);
+    // True once the text in key_ was asked for (and stood in for) in an earlier frame.
+    bool Settled();
+
+    bool steady_ = false;
+    int64_t renderCount_ = 0;
+    std::string family_;  // the family of the text being looked up
+    // The latest texts stood in for: hash of their key and the frame first asked.
+    std::array<std::pair<size_t, int64_t>, 8> misses_{};
+    size_t nextMiss_ = 0;
     std::string key_;  // the key being looked up, reused so that a cached text costs no allocation
 };
 
