@@ -278,6 +278,13 @@ void PlayView::FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnSc
     engine::Vector3 high = camera->ScreenToWorldPoint({areaOnScreen.XMax(), areaOnScreen.YMax(), 10});
     engine::Rect area{low.x, low.y, high.x - low.x, high.y - low.y};
     float viewWidth = 2 * camera->orthographicSize * engine::Camera::aspect();
+    // A screen far wider than tall (a window dragged wide) leaves little room between the
+    // controls: the weapon is then framed in the whole view rather than shrunk to a speck.
+    float h = 2 * camera->orthographicSize;
+    if (!(area.height > h / 8) || !(area.width > 0)) {
+        engine::Vector3 centre = camera->gameObject().position();
+        area = {centre.x - viewWidth / 2, centre.y - h / 2, viewWidth, h};
+    }
     float preferred = _longGunWidth > 0 ? _weaponWidthShare * viewWidth / _longGunWidth : 1;
     WeaponFit fit = FitWeapon(DrawnBounds(gun), area, preferred);
     _gunParent->SetLocalScale({fit.scale, fit.scale, 1});

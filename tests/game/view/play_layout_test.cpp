@@ -184,6 +184,15 @@ TEST_F(PlayScreenShapes, WeaponsAreDrawnInProportionToOneAnother) {
     EXPECT_NEAR(pistol / sniper, 3.2 / 5.6, 0.01);
 }
 
+TEST_F(PlayScreenShapes, AScreenWithNoRoomBetweenTheControlsStillShowsTheWeaponInFull) {
+    // A window dragged wide: the controls meet, and the weapon is framed in the whole view.
+    Show({900, 700, 7.2f, 0, 0}, "viper9", 15);
+    ASSERT_LT(view->_weaponArea->ScreenRect().height, 700 / 8) << "the case needs controls that meet";
+    engine::Rect weapon = WeaponOnScreen();
+    EXPECT_GT(weapon.width, 900 * 0.3f);
+    EXPECT_TRUE(Inside(weapon, {0, 0, 900, 700}));
+}
+
 TEST_F(PlayScreenShapes, TheTimeBombAndItsControlsFitTheOpenArea) {
     Show(kShapes[3], "timebomb", 1);
     EXPECT_TRUE(Inside(WeaponOnScreen(), view->_weaponArea->ScreenRect()));
