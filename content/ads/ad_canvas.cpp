@@ -16,7 +16,6 @@ namespace content {
 namespace {
 
 constexpr int kAdCanvasOrder = 200;  // over the loading canvas (100)
-constexpr float kBannerHeight = 150;
 constexpr float kExpandedHeight = 520;
 constexpr float kBleed = 8;
 

@@ -6,6 +6,10 @@
 
 namespace content {
 
+// The banner strip's height in the canvases' reference units; the screens keep their controls
+// above it while the banner is on.
+inline constexpr float kBannerHeight = 150;
+
 // In the first scene, after the screens: the ad canvas over everything, the AdmobAds adapter, and
 // the gift dialog's rewarded interstitial wired to it.
 void BuildAds(engine::World& world);

@@ -2,12 +2,14 @@
 // name, the magazine strip, the open play area the weapon is framed in, the skins column, the four
 // fire-mode toggles and the full-screen flash over the play area.
 // View/BulletIcon: one icon of the magazine strip.
+#include "content/ads/ads_content.hpp"
 #include "content/ui_builder.hpp"
 #include "content/views/play_panels.hpp"
 #include "content/views/views.hpp"
 #include "engine/core/layer_mask.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
+#include "game/ads/banner_space.hpp"
 #include "game/utilities/my_safe_area.hpp"
 #include "game/view/play_view.hpp"
 #include "game/view/skin_gun_button.hpp"
@@ -78,6 +80,7 @@ void BuildPlayView(engine::GameObject& root) {
     // Every control sits inside the screen's safe area, clear of notches and system bars.
     engine::GameObject& safe = ui::Stretched(root, "SafeArea");
     safe.AddComponent<Varnexa::MySafeArea>();
+    safe.AddComponent<Varnexa::BannerSpace>()._bannerUnits = kBannerHeight;
 
     auto shrinks = [&view](engine::GameObject& object) {
         view._rectAnim.emplace_back(object.GetComponent<engine::RectTransform>());

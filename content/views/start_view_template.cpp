@@ -1,11 +1,13 @@
 // View/StartView: the home view — a title, the scrolling weapon list and the settings button.
 // View/MiniGameButton: one row of that list.
+#include "content/ads/ads_content.hpp"
 #include "content/ui_builder.hpp"
 #include "content/views/views.hpp"
 #include "engine/core/layer_mask.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/ui/scroll_rect.hpp"
+#include "game/ads/banner_space.hpp"
 #include "game/utilities/my_safe_area.hpp"
 #include "game/view/mini_game_button.hpp"
 #include "game/view/start_view.hpp"
@@ -86,6 +88,7 @@ void BuildStartView(engine::GameObject& root) {
     // The title, the settings button and the list keep clear of notches and system bars.
     engine::GameObject& safe = ui::Stretched(root, "SafeArea");
     safe.AddComponent<Varnexa::MySafeArea>();
+    safe.AddComponent<Varnexa::BannerSpace>()._bannerUnits = kBannerHeight;
 
     engine::GameObject& title = ui::Rect(safe, "Title", {0, -120}, {900, 120});
     title.GetComponent<engine::RectTransform>()->anchorMin = {0.5f, 1};

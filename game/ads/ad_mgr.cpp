@@ -106,6 +106,7 @@ bool AdMgr::IsAppOpenAdsReady() const {
 
 void AdMgr::OnBannerView(bool value) {
     if (!_ad || GameSettingMgr::IsRemoveAd()) return;
+    bannerOn_ = value;
     if (value) {
         _ad->OnShowBanner();
     } else {

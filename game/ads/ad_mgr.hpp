@@ -61,6 +61,8 @@ public:
     virtual bool IsAppOpenAdsReady() const;
     // true shows the banner, false hides it; nothing without an adapter or with remove-ads on.
     virtual void OnBannerView(bool value);
+    // Whether the banner was last asked to show (and could be: an adapter, no remove-ads).
+    bool IsBannerOn() const { return bannerOn_; }
 
     // The adapter's event callbacks: each runs its kind's pending callback, if one is stored.
     void OnAppOpen();
@@ -84,6 +86,7 @@ private:
     Action Stamped(Action callback);
 
     int timeDelayAds_ = 0;
+    bool bannerOn_ = false;
 };
 
 }  // namespace Varnexa
