@@ -39,6 +39,10 @@ TEST_P(ScreenShapes, TheBackdropFillsTheScreenAndTheStripShowsEveryRound) {
             pistol.string() + "\n" +
             "tap //BtnBack\n"
             "wait 1.5\n"
+            // The list keeps clear of the banner's place, so on the tablet the rifle's row is
+            // scrolled into view first, as a player would.
+            "wheel //ScrollView/Viewport -2\n"
+            "wait 0.5\n"
             "tap //Content/talon\n"
             "wait 1.5\n"
             "screenshot " +
