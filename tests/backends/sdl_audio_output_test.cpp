@@ -118,7 +118,8 @@ TEST_F(SdlAudioOutputTest, ASoundCausedByAnInputIsTimedToItsFirstMix) {
     SdlAudioOutput out;
     if (!out.open()) GTEST_SKIP() << "no audio driver";
     out.Play(PlayOf(tone_, {1, 1}, true));
-    Uint32 input = SDL_GetTicks();
+    // Ticks count from SDL's start, which was moments ago: 0 would mean "no input".
+    Uint32 input = std::max<Uint32>(1, SDL_GetTicks());
     out.SetCause(input);
     out.Play(PlayOf(tone_, {2, 1}, true));
     out.SetCause(0);
