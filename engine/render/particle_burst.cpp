@@ -23,14 +23,16 @@ void ParticleBurst::OnEnable() {
 void ParticleBurst::Play() {
     live_.clear();
     Vector3 origin = gameObject().position();
+    // A burst on an enlarged object sprays as far and as big, in the same time.
+    scale_ = gameObject().lossyScale().x;
     for (int i = 0; i < count; ++i) {
         Particle p;
         float angle = Random::Range(0.0f, 2 * std::numbers::pi_v<float>);
-        float speed = Random::Range(minSpeed, maxSpeed);
+        float speed = Random::Range(minSpeed, maxSpeed) * scale_;
         p.position = origin;
         p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed, 0};
         p.lifetime = std::max(Random::Range(minLifetime, maxLifetime), 1e-3f);
-        p.size = Random::Range(minSize, maxSize);
+        p.size = Random::Range(minSize, maxSize) * scale_;
         p.rotation = Random::Range(0.0f, 360.0f);
         live_.push_back(p);
     }
@@ -42,7 +44,7 @@ void ParticleBurst::Update() {
     float keep = std::clamp(1 - drag * dt, 0.0f, 1.0f);
     for (Particle& p : live_) {
         p.age += dt;
-        p.velocity.y -= gravity * dt;
+        p.velocity.y -= gravity * scale_ * dt;
         p.velocity *= keep;
         p.position += p.velocity * dt;
     }

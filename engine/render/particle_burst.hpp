@@ -23,12 +23,12 @@ public:
 
     // Number of particles per burst.
     int count = 24;
-    // Initial speed range, world units per second; directions spread evenly at random over the
+    // Initial speed range, world units per second at scale 1; directions spread evenly at random over the
     // full circle in the x-y plane.
     float minSpeed = 2, maxSpeed = 6;
     // Life range of one particle, seconds (scaled game time).
     float minLifetime = 0.5f, maxLifetime = 1.0f;
-    // Size range at emission, world units.
+    // Size range at emission, world units at scale 1.
     float minSize = 0.15f, maxSize = 0.4f;
     // Downward acceleration, world units per second².
     float gravity = 4;
@@ -42,7 +42,8 @@ public:
     // Emits a burst each time the component is enabled.
     bool playOnEnable = true;
 
-    // Replaces any live particles with a fresh burst at the object's world position. Uses
+    // Replaces any live particles with a fresh burst at the object's world position, its speeds,
+    // sizes and pull multiplied by the object's world scale (along x) at that moment. Uses
     // engine::Random, so runs with the same seed burst the same way.
     void Play();
     // Drops every live particle.
@@ -63,6 +64,8 @@ protected:
 
 private:
     std::vector<Particle> live_;
+    // The object's world scale when the live burst began.
+    float scale_ = 1;
 };
 
 }  // namespace engine

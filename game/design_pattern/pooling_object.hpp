@@ -28,6 +28,10 @@ public:
     // reactivated, or else a new copy at the scene root named exactly like the template (active when
     // the template is). Callers place it themselves.
     engine::GameObject& GetPooling(const engine::GameObject& _Object);
+    // An active copy of `_Object` at `at`: placed at `at`'s world position, at the template's scale
+    // times `at`'s world scale, before it wakes, so an effect starts there at the size `at` is drawn.
+    // A new copy is made through the pool (woken once where the template is, then filed).
+    engine::GameObject& GetPoolingAt(const engine::GameObject& _Object, const engine::GameObject& at);
     // Same as GetPooling (the name the fire and bomb commands use).
     engine::GameObject& OnGetPool(const engine::GameObject& objGet) { return GetPooling(objGet); }
     // Takes `_Object` back: deactivates it and files it last under its name. An object whose name
@@ -36,6 +40,11 @@ public:
     // Fills the list of `_Object`'s name up to `count` pooled copies ahead of use (registering the
     // name like GetPooling), so the first seconds of sustained fire already reuse copies.
     void Prewarm(const engine::GameObject& _Object, size_t count);
+
+private:
+    // The oldest live copy in `list`, taken out, still inactive, at `_Object`'s scale; or null.
+    static engine::GameObject* TakePooled(std::vector<engine::Ref<engine::GameObject>>& list,
+                                          const engine::GameObject& _Object);
 };
 
 }  // namespace Varnexa::Base::DesignPattern

@@ -11,7 +11,7 @@
 
 namespace Varnexa {
 
-engine::Routine BulletEffect::OnEffect(engine::Vector3 direction) {
+engine::Routine BulletEffect::OnEffect(engine::Vector3 direction, float scale) {
     float spin = direction.y > 0 ? engine::Random::Range(_MinRotate, _MaxRotate)
                                  : engine::Random::Range(-_MaxRotate, -_MinRotate);
     float theta = 0;
@@ -26,8 +26,8 @@ engine::Routine BulletEffect::OnEffect(engine::Vector3 direction) {
     while (true) {
         float t = static_cast<float>(engine::Time::time() - start);
         // theta stays in degrees on purpose (see the header).
-        position.x = speed * std::sin(theta) * t - 0.5f * _gravityByX * t * t;
-        position.y = speed * std::cos(theta) * t;
+        position.x = scale * (speed * std::sin(theta) * t - 0.5f * _gravityByX * t * t);
+        position.y = scale * (speed * std::cos(theta) * t);
         casing.SetPosition(position);
         casing.SetRotation(engine::Quaternion::AngleAxis(spin, {0, 0, 1}) * casing.rotation());
         co_await engine::NextFrame();

@@ -20,7 +20,9 @@ public:
     // The flight routine for `direction`; the caller starts it on this component. Positive y spins
     // counter-clockwise, otherwise clockwise. The launch angle's degrees go into sin and cos as if
     // they were radians: that spread (from straight up to about 109° toward +x) is the intended look.
-    engine::Routine OnEffect(engine::Vector3 direction);
+    // `scale` stretches the whole arc (launch speed and pull alike) about its start at the origin, for a
+    // casing drawn at that size, so the flight keeps its shape relative to the weapon.
+    engine::Routine OnEffect(engine::Vector3 direction, float scale = 1);
     // Starts OnEffect(direction) on this component.
     void OnSpawn(engine::Vector3 direction) { StartCoroutine(OnEffect(direction)); }
 

@@ -34,9 +34,8 @@ void Command::SpawnEffect(const engine::Ref<engine::GameObject>& prefab,
                            "; the effect is skipped");
         return;
     }
-    engine::GameObject& effect = pool->OnGetPool(*prefab);
-    effect.SetPosition(point->position());
-    effect.SetActive(true);
+    // At the size the weapon is drawn, which the play view frames larger than the templates.
+    pool->GetPoolingAt(*prefab, *point);
 }
 
 void Command::EjectCasing(const engine::Ref<engine::GameObject>& socket,
@@ -44,11 +43,11 @@ void Command::EjectCasing(const engine::Ref<engine::GameObject>& socket,
     if (!socket || !projectile) return;
     PoolingObject* pool = PoolingObject::Instance();
     if (!pool) return;
-    engine::GameObject& casing = pool->OnGetPool(*projectile);
-    casing.SetPosition(socket->position());
+    engine::GameObject& casing = pool->GetPoolingAt(*projectile, *socket);
     engine::Vector3 direction{engine::Random::Range(4.5f, 6.0f), engine::Random::Range(-0.15f, 0.15f), 0};
     if (BulletEffect* flight = casing.GetComponent<BulletEffect>()) {
-        flight->StartCoroutine(flight->OnEffect(direction));
+        // The arc grows with the weapon, so the casing flies the same way relative to it.
+        flight->StartCoroutine(flight->OnEffect(direction, socket->lossyScale().x));
     } else {
         engine::Log::Error("Casing template '" + casing.name() + "' has no BulletEffect; it cannot fly");
     }

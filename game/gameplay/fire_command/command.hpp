@@ -23,12 +23,12 @@ public:
 protected:
     // The pieces of one shot, shared by the commands; each reads the settings when it runs.
 
-    // A pooled copy of `prefab` placed at `point`'s world position (skipped, with an error, when
-    // either is missing).
+    // A pooled copy of `prefab` placed at `point`'s world position and scaled by its world scale
+    // (skipped, with an error, when either is missing).
     static void SpawnEffect(const engine::Ref<engine::GameObject>& prefab,
                             const engine::Ref<engine::GameObject>& point);
-    // A pooled casing at the socket, flying out along (4.5..6, -0.15..0.15, 0); nothing unless both
-    // the socket and the template are set.
+    // A pooled casing at the socket, scaled like it, flying out along (4.5..6, -0.15..0.15, 0) on an
+    // arc scaled the same; nothing unless both the socket and the template are set.
     static void EjectCasing(const engine::Ref<engine::GameObject>& socket,
                             const engine::Ref<engine::GameObject>& projectile);
     // "OnFire" unless infinite ammunition is on.

@@ -4,6 +4,7 @@
 
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/particle_burst.hpp"
 #include "game/utilities/auto_de_spawn.hpp"
 
 namespace Varnexa::Base::DesignPattern {
@@ -23,6 +24,38 @@ protected:
         for (int i = 0; i < n; ++i) world.Step(1.0 / 60);
     }
 };
+
+TEST_F(PoolingObjectTest, ACopyTakenAtAPointStartsThereAtItsSizeAndComesBackLaterAtTheTemplates) {
+    prefab->SetLocalScale({0.5f, 0.5f, 1});
+    auto& burst = prefab->AddComponent<engine::ParticleBurst>();
+    burst.count = 8;
+    burst.minSize = 0.1f;
+    burst.maxSize = 0.2f;
+    engine::GameObject& holder = world.CreateObject("Holder");
+    holder.SetLocalScale({3, 3, 1});
+    engine::GameObject& point = world.CreateObject("Point", &holder);
+    point.SetLocalPosition({1, 2, 0});
+    for (int round = 0; round < 2; ++round) {  // a new copy, then the pooled one
+        SCOPED_TRACE(round == 0 ? "new copy" : "pooled copy");
+        engine::GameObject& copy = pool->GetPoolingAt(*prefab, point);
+        EXPECT_TRUE(copy.activeInHierarchy());
+        EXPECT_EQ(copy.position(), (engine::Vector3{3, 6, 0}));
+        EXPECT_EQ(copy.lossyScale(), (engine::Vector3{1.5f, 1.5f, 1}));
+        // It woke at the point, so its burst sprays from there at the copy's size.
+        const auto& particles = copy.GetComponent<engine::ParticleBurst>()->particles();
+        ASSERT_EQ(particles.size(), 8u);
+        for (const auto& p : particles) {
+            EXPECT_EQ(p.position, copy.position());
+            EXPECT_GE(p.size, 0.15f - 1e-5f);
+            EXPECT_LE(p.size, 0.3f + 1e-5f);
+        }
+        pool->OnAddPooling(copy);
+        EXPECT_EQ(&pool->GetPooling(*prefab), &copy);
+        EXPECT_EQ(copy.lossyScale(), prefab->localScale());
+        pool->OnAddPooling(copy);
+    }
+    EXPECT_EQ(pool->dic_PoolingObjet.at("Flash").size(), 1u);
+}
 
 TEST_F(PoolingObjectTest, FirstRequestMakesAnActiveCopyNamedLikeTheTemplateAndAnEmptyList) {
     engine::GameObject& copy = pool->GetPooling(*prefab);

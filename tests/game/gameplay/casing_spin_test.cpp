@@ -1,6 +1,6 @@
 // Which way casings spin: a flying casing turns about the screen's normal toward the side it was
 // thrown (counter-clockwise when thrown upward), and a falling casing tumbles about its own +x,
-// then -y.
+// then -y; and a flight thrown at a larger size keeps its shape.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,6 +43,24 @@ TEST(CasingSpin, AFlyingCasingTurnsTowardTheSideItWasThrown) {
         world.Step(kFrame);
         EXPECT_NEAR(DegreesAboutZ(casing.rotation()), 3 * step, 1e-3f);
     }
+}
+
+TEST(CasingSpin, AScaledFlightTracesTheSameArcStretchedAboutItsStart) {
+    engine::Vector3 at[2];
+    const float scales[2] = {1, 2.5f};
+    for (int i = 0; i < 2; ++i) {
+        engine::World world;
+        engine::Random::InitState(3);
+        engine::GameObject& casing = world.CreateObject("Casing");
+        BulletEffect& flight = casing.AddComponent<BulletEffect>();
+        flight.StartCoroutine(flight.OnEffect({5, 0.1f, 0}, scales[i]));
+        for (int f = 0; f < 12; ++f) world.Step(kFrame);
+        at[i] = casing.position();
+    }
+    ASSERT_GT(std::abs(at[0].x), 0.3f) << "the casing has to have flown";
+    ASSERT_GT(std::abs(at[0].y), 0.3f) << "the casing has to have flown";
+    EXPECT_NEAR(at[1].x, 2.5f * at[0].x, 1e-4f);
+    EXPECT_NEAR(at[1].y, 2.5f * at[0].y, 1e-4f);
 }
 
 TEST(CasingSpin, AFallingCasingTumblesAboutItsOwnXThenMinusY) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/weapons/effect_templates.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -182,6 +183,33 @@ TEST_F(PlayScreenShapes, WeaponsAreDrawnInProportionToOneAnother) {
     float sniper = WeaponOnScreen().width;
     // The pictures' own widths: 3.2 and 5.6 units.
     EXPECT_NEAR(pistol / sniper, 3.2 / 5.6, 0.01);
+}
+
+TEST_F(PlayScreenShapes, ShotEffectsAreDrawnAtTheFramedWeaponsScale) {
+    struct Case {
+        const char* slug;
+        const char* effect;
+    };
+    for (Case c : {Case{"anvil", content::kMuzzleFlashLarge}, Case{"anvil", content::kCasing},
+                   Case{"frag", content::kExplosion}}) {
+        SCOPED_TRACE(std::string(c.slug) + " " + c.effect);
+        Show(kShapes[0], c.slug, 100);
+        float framed = gameController->localScale().x;
+        ASSERT_GT(framed, 1.2f) << "the case needs a weapon framed larger than its template";
+        engine::Rect area = view->_weaponArea->ScreenRect();
+        Tap({area.x + area.width / 2, area.y + area.height / 2});
+        engine::Ref<engine::GameObject> effect = engine::Templates::Load(c.effect);
+        ASSERT_TRUE(effect);
+        engine::GameObject* shown = nullptr;
+        for (engine::GameObject* root : world.RootObjects()) {
+            if (root->name() == effect->name() && root->activeInHierarchy()) shown = root;
+        }
+        ASSERT_NE(shown, nullptr) << "no effect shown";
+        EXPECT_FLOAT_EQ(shown->lossyScale().x, effect->localScale().x * framed);
+        EXPECT_FLOAT_EQ(shown->lossyScale().y, effect->localScale().y * framed);
+        view->_btnBack->onClick.Invoke();
+        Frames(20);
+    }
 }
 
 TEST_F(PlayScreenShapes, AScreenWithNoRoomBetweenTheControlsStillShowsTheWeaponInFull) {
