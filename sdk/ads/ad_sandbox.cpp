@@ -1,5 +1,6 @@
 #include "sdk/ads/ad_sandbox.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/asset_store.hpp"
@@ -11,6 +12,8 @@ namespace sdk::ads {
 
 namespace {
 constexpr const char* kFillAsset = "Config/AdFill";
+// Room for the calls pending at once in a usual run (a load or retry per format, a countdown).
+constexpr size_t kPendingReserve = 32;
 
 int WholeSeconds(double seconds) {
     return static_cast<int>(std::ceil(seconds - 1e-9));
@@ -55,7 +58,7 @@ void AdSandbox::UseModel(const AdFill& model) {
 }
 
 void AdSandbox::Reset() {
-    ++epoch_;
+    pending_.clear();
     model_ = AdFill{};
     modelBroken_ = false;
     mode_ = FillMode::Default;
@@ -84,10 +87,20 @@ void AdSandbox::FailNextDisplay(AdKind kind) {
 
 void AdSandbox::After(double seconds, std::function<void()> call) {
     if (!engine::World::HasCurrent()) return;
-    uint64_t epoch = epoch_;
-    engine::World::Current().AfterRealtime(seconds, [epoch, call = std::move(call)] {
-        if (epoch == epoch_ && call) call();
-    });
+    if (pending_.capacity() == 0) pending_.reserve(kPendingReserve);
+    uint64_t id = ++lastCall_;
+    pending_.push_back({id, std::move(call)});
+    engine::World::Current().AfterRealtime(seconds, [id] { RunPending(id); });
+}
+
+void AdSandbox::RunPending(uint64_t id) {
+    auto it =
+        std::find_if(pending_.begin(), pending_.end(), [id](const PendingCall& p) { return p.id == id; });
+    if (it == pending_.end()) return;  // dropped by Reset
+    std::function<void()> call = std::move(it->call);
+    if (it != pending_.end() - 1) *it = std::move(pending_.back());
+    pending_.pop_back();
+    if (call) call();
 }
 
 double AdSandbox::NextUnit() {

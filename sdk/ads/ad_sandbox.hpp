@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "sdk/ads/ad_fill_model.hpp"
 #include "sdk/ads/ad_kind.hpp"
@@ -86,6 +88,15 @@ public:
     // --- for the SDK stand-ins ---
     // Calls `call` on the main thread after `seconds` of real time; dropped by Reset.
     static void After(double seconds, std::function<void()> call);
+    // As After, for the calls made again and again (load answers, retries): `call` must capture
+    // no more than a std::function holds in place (16 trivially copyable bytes), so scheduling it
+    // allocates nothing once warm.
+    template <typename F>
+    static void AfterInPlace(double seconds, F call) {
+        static_assert(sizeof(F) <= 16 && std::is_trivially_copyable_v<F>,
+                      "capture less, or schedule it with After");
+        After(seconds, std::function<void()>(std::move(call)));
+    }
     // Draws a load's latency, in seconds.
     static double DrawLoadLatency(AdKind kind);
     // Draws whether a load fills.
@@ -130,6 +141,14 @@ private:
     static double NextUnit();  // [0, 1)
     static void Tick(uint64_t show);
     static void Redraw();
+    static void RunPending(uint64_t id);
+
+    // A call waiting for its time; the world's timer names it by id, so the timer holds nothing
+    // that allocates.
+    struct PendingCall {
+        uint64_t id = 0;
+        std::function<void()> call;
+    };
 
     static inline AdFill model_{};
     static inline bool modelBroken_ = false;
@@ -137,7 +156,8 @@ private:
     static inline uint64_t rng_ = 0x9E3779B97F4A7C15ull;
     static inline int fillAnswer_[kAdKindCount] = {-1, -1, -1, -1, -1};  // -1: the model's
     static inline bool failNext_[kAdKindCount] = {};
-    static inline uint64_t epoch_ = 0;  // bumped by Reset, so pending answers of the old run drop
+    static inline std::vector<PendingCall> pending_;  // cleared by Reset, so the old run's calls drop
+    static inline uint64_t lastCall_ = 0;             // never reset: a dropped call's id is not reused
 
     static inline AdOverlayOutput* overlay_ = nullptr;
     static inline FullScreenAd ad_{};

@@ -1,5 +1,6 @@
 #include "sdk/ads/mediation_sdk.hpp"
 
+#include <deque>
 #include <map>
 
 #include "sdk/ads/ad_sandbox.hpp"
@@ -54,6 +55,16 @@ MediationAdInfo Info(AdKind kind, const std::string& unit, double revenue = 0) {
     return {unit, FormatName(kind), "Simulated Network", "sim_" + unit, "", revenue};
 }
 
+// The unit ids the app has named, kept for the process (a handful, never removed), so a pending
+// answer or retry carries a pointer to its unit's name instead of a copy.
+const std::string* UnitName(const std::string& unitId) {
+    static std::deque<std::string> names;
+    for (const std::string& name : names) {
+        if (name == unitId) return &name;
+    }
+    return &names.emplace_back(unitId);
+}
+
 MediationFullScreenEvents& EventsOf(AdKind kind) {
     switch (kind) {
         case AdKind::AppOpen:
@@ -70,9 +81,11 @@ void Load(AdKind kind, const std::string& unitId) {
     Unit& unit = S().units[unitId];
     unit.kind = kind;
     if (unit.loading) return;  // the load in flight answers this request too
+    const std::string* name = UnitName(unitId);
     if (unit.loaded) {
         // A unit holds one ad: the one it has is reported again.
-        AdSandbox::After(0, [kind, unitId] {
+        AdSandbox::AfterInPlace(0, [name, kind] {
+            const std::string& unitId = *name;
             AdSandbox::TraceAd(kSdk, kind, unitId, "loaded");
             EventsOf(kind).OnAdLoadedEvent.Invoke(unitId, Info(kind, unitId));
         });
@@ -80,7 +93,8 @@ void Load(AdKind kind, const std::string& unitId) {
     }
     unit.loading = true;
     bool fill = AdSandbox::DrawFill(kind);
-    AdSandbox::After(AdSandbox::DrawLoadLatency(kind), [kind, unitId, fill] {
+    AdSandbox::AfterInPlace(AdSandbox::DrawLoadLatency(kind), [name, kind, fill] {
+        const std::string& unitId = *name;
         Unit& u = S().units[unitId];
         u.loading = false;
         u.loaded = fill;
@@ -154,12 +168,14 @@ constexpr double kBannerRetrySeconds = 30;
 void LoadBanner(const std::string& unitId) {
     AdSandbox::TraceAd(kSdk, AdKind::Banner, unitId, "load");
     bool fill = AdSandbox::DrawFill(AdKind::Banner);
-    AdSandbox::After(AdSandbox::DrawLoadLatency(AdKind::Banner), [unitId, fill] {
+    const std::string* name = UnitName(unitId);
+    AdSandbox::AfterInPlace(AdSandbox::DrawLoadLatency(AdKind::Banner), [name, fill] {
+        const std::string& unitId = *name;
         BannerState& banner = S().banners[unitId];
         if (!banner.created) return;
         if (!fill) {
             AdSandbox::TraceAd(kSdk, AdKind::Banner, unitId, "load_failed", "no fill");
-            AdSandbox::After(kBannerRetrySeconds, [unitId] { LoadBanner(unitId); });
+            AdSandbox::AfterInPlace(kBannerRetrySeconds, [name] { LoadBanner(*name); });
             return;
         }
         banner.loaded = true;

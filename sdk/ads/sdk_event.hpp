@@ -10,7 +10,8 @@ namespace sdk::ads {
 template <typename... Args>
 class SdkEvent {
 public:
-    using Handler = std::function<void(Args...)>;
+    // Handlers take their arguments by reference, so raising an event copies none of them.
+    using Handler = std::function<void(const Args&...)>;
 
     SdkEvent& operator+=(Handler handler) {
         if (handler) handlers_.push_back(std::move(handler));

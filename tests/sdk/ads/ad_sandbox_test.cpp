@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -134,6 +136,27 @@ TEST_F(AdSandboxTest, AUnitHoldsOneAdWhichShowingUsesUp) {
     MediationSdk::ShowInterstitial("u");  // nothing loaded any more
     Seconds(0.1);
     EXPECT_EQ(events.back(), "failed No ad ready");
+}
+
+TEST_F(AdSandboxTest, PendingCallsRunInDeadlineOrderAndResetDropsThem) {
+    std::vector<std::string> ran;
+    AdSandbox::After(0.5, [&] { ran.push_back("late"); });
+    AdSandbox::After(0.2, [&] {
+        ran.push_back("early");
+        AdSandbox::After(0.1, [&] { ran.push_back("from early"); });  // set while calls are running
+    });
+    AdSandbox::After(0.2, [&] { ran.push_back("early, set after"); });
+    Seconds(0.25);
+    EXPECT_EQ(ran, (std::vector<std::string>{"early", "early, set after"}));
+    Seconds(0.5);
+    EXPECT_EQ(ran, (std::vector<std::string>{"early", "early, set after", "from early", "late"}));
+
+    AdSandbox::After(0.2, [&] { ran.push_back("dropped"); });
+    AdSandbox::Reset();
+    AdSandbox::After(0.1, [&] { ran.push_back("after the reset"); });
+    Seconds(0.5);
+    EXPECT_EQ(ran.back(), "after the reset");
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "dropped"), 0);
 }
 
 }  // namespace
