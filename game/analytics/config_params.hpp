@@ -67,7 +67,8 @@ public:
     sdk::AttributionAdRevenue adRevenue{""};
 };
 
-class ConfigParamClickAds : public ObserverParam {
+// What an ad click and an ad view report: the same fields under two record names.
+class AdEventParam : public ObserverParam {
 public:
     double revenue = 0;
     std::string moneyType;
@@ -77,14 +78,8 @@ public:
     std::string ad_format;
 };
 
-class ConfigParamViewAds : public ObserverParam {
-public:
-    double revenue = 0;
-    std::string moneyType;
-    std::string ad_platform;
-    std::string ad_source;
-    std::string ad_unit_name;
-    std::string ad_format;
-};
+class ConfigParamClickAds : public AdEventParam {};
+
+class ConfigParamViewAds : public AdEventParam {};
 
 }  // namespace Varnexa
