@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/ad_commands.hpp"
 #include "app/notification_listing.hpp"
@@ -72,18 +73,52 @@ bool AssetsPresent(const app::Options& options) {
     return true;
 }
 
-int Run(const app::Options& options) {
-    std::ofstream traceFile;
+// One run of the game. What it opens at the start (trace, script, world, window, stored data, the
+// outside services) lives here across frames, so that a caller owning the loop (a browser's
+// animation frames) can step it one frame at a time; the desktop loop does the same in Run.
+class GameRun {
+public:
+    explicit GameRun(const app::Options& options) : options_(options) {}
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Opens everything and loads the first scene: 0 when the run can go on, else its exit code.
+    int Start();
+    // Whether the frames come from a window (Frame) rather than from the headless backend.
+    bool windowed() const { return window_ != nullptr; }
+    // One frame of the window; false once the run is over.
+    bool Frame() { return window_->Frame(world_, stopRequested); }
+    // Plays the whole run, windowed or headless, after Start.
+    void Play();
+    // Ends the run, stores what is left to store and returns the run's exit code.
+    int Finish();
+
+private:
+    const app::Options options_;
+    int code_ = 0;
+    std::ofstream traceFile_;
+    std::optional<engine::Script> script_;
+    engine::World world_;
+    std::unique_ptr<engine::SdlBackend> window_;
+    std::optional<engine::PrefsStore> store_;
+    std::optional<engine::LocalNotifications> notifications_;
+    std::optional<sdk::AnalyticsSdk> analytics_;
+    std::optional<sdk::AttributionSdk> attribution_;
+    std::optional<engine::ScriptRunner> runner_;
+};
+
+int GameRun::Start() {
+    const app::Options& options = options_;
     if (options.trace) {
         if (*options.trace == "-") {
             engine::Trace::SetOutput(&std::cout);
         } else {
-            traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
-            if (!traceFile) {
+            traceFile_.open(*options.trace, std::ios::binary | std::ios::trunc);
+            if (!traceFile_) {
                 std::cerr << "volleytone: cannot write the trace to '" << *options.trace << "'\n";
                 return 2;
             }
-            engine::Trace::SetOutput(&traceFile);
+            engine::Trace::SetOutput(&traceFile_);
         }
         // A trace that cannot be written ends the run: its caller would read a cut-short record.
         engine::Trace::OnWriteFailure([] { stopRequested.store(true); });
@@ -92,18 +127,16 @@ int Run(const app::Options& options) {
     engine::RegisterScreenshotCommand();
     app::RegisterAdCommands();
     // Read the whole script before anything runs, so a bad line stops the run at once.
-    std::optional<engine::Script> script;
     if (options.script) {
         try {
-            script = engine::Script::Load(*options.script);
+            script_ = engine::Script::Load(*options.script);
         } catch (const engine::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return 2;
         }
     }
 
-    engine::World world;
-    world.clock().localStart = options.localTime ? *options.localTime : LocalNow();
+    world_.clock().localStart = options.localTime ? *options.localTime : LocalNow();
     engine::Random::InitState(options.seed);
 
     engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
@@ -111,16 +144,15 @@ int Run(const app::Options& options) {
     if (!AssetsPresent(options)) return 2;
 
     // The window comes before the first scene: its pixel size is the screen the app starts on.
-    std::unique_ptr<engine::SdlBackend> window;
     if (!options.headless) {
         std::string displays = DisplaysNamed();
         if (displays.empty()) {
             std::cerr
                 << "volleytone: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless"
-                << (script ? "" : " with no script, until SIGINT or SIGTERM") << "\n";
+                << (script_ ? "" : " with no script, until SIGINT or SIGTERM") << "\n";
         } else {
             try {
-                window = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight);
+                window_ = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight);
             } catch (const engine::SdlBackendError& e) {
                 // A display was named, so a window was meant: running on unseen would show nothing.
                 std::cerr << "volleytone: no window on " << displays << ": " << e.what()
@@ -129,8 +161,8 @@ int Run(const app::Options& options) {
             }
         }
     }
-    int screenWidth = window ? window->pixelWidth() : options.screenWidth;
-    int screenHeight = window ? window->pixelHeight() : options.screenHeight;
+    int screenWidth = window_ ? window_->pixelWidth() : options.screenWidth;
+    int screenHeight = window_ ? window_->pixelHeight() : options.screenHeight;
     engine::Screen::SetDevice(screenWidth, screenHeight,
                               {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
 
@@ -138,10 +170,10 @@ int Run(const app::Options& options) {
     sdk::ads::AdSandbox::Configure(options.seed, app::FillModeOf(options.adsFill));
     engine::Connectivity::SetOnline(!options.offline);
 
-    engine::PrefsStore store(options.dataDir);
-    engine::Prefs::Use(&store);
-    engine::LocalNotifications notifications(options.dataDir);
-    engine::LocalNotifications::Use(&notifications);
+    store_.emplace(options.dataDir);
+    engine::Prefs::Use(&*store_);
+    notifications_.emplace(options.dataDir);
+    engine::LocalNotifications::Use(&*notifications_);
 
     // The outside services keep their queues and stored values beside the preferences. Headless
     // runs see their answers at frames fixed by the virtual clock.
@@ -149,50 +181,63 @@ int Run(const app::Options& options) {
     analyticsOptions.dataFolder = options.dataDir;
     analyticsOptions.collectorUrl = options.analyticsUrl;
     analyticsOptions.remoteConfigUrl = options.remoteConfigUrl;
-    analyticsOptions.completion = window ? sdk::CompletionMode::Live : sdk::CompletionMode::Fixed;
-    sdk::AnalyticsSdk analytics(world, analyticsOptions);
-    sdk::AnalyticsSdk::Use(&analytics);
+    analyticsOptions.completion = window_ ? sdk::CompletionMode::Live : sdk::CompletionMode::Fixed;
+    analytics_.emplace(world_, analyticsOptions);
+    sdk::AnalyticsSdk::Use(&*analytics_);
     sdk::AttributionSdkOptions attributionOptions;
     attributionOptions.dataFolder = options.dataDir;
     attributionOptions.collectorUrl = options.attributionUrl;
-    sdk::AttributionSdk attribution(world, attributionOptions);
-    sdk::AttributionSdk::Use(&attribution);
+    attribution_.emplace(world_, attributionOptions);
+    sdk::AttributionSdk::Use(&*attribution_);
 
     content::RegisterTemplates();
-    content::RegisterScenes(world);
-    world.LoadScene(content::kFirstScene);
+    content::RegisterScenes(world_);
+    world_.LoadScene(content::kFirstScene);
 
-    int code = 0;
-    if (window) {
+    if (window_) {
         // A script drives the window too, between its real-time frames.
-        std::optional<engine::ScriptRunner> runner;
-        if (script) {
-            runner.emplace(world, std::move(*script));
-            window->SetBeforeFrame([&] {
+        if (script_) {
+            runner_.emplace(world_, std::move(*script_));
+            window_->SetBeforeFrame([this] {
                 try {
-                    return runner->BeforeFrame();
+                    return runner_->BeforeFrame();
                 } catch (const engine::ScriptError& e) {
                     std::cerr << e.what() << "\n";
                     engine::Log::Error(e.what());
-                    code = 2;
+                    code_ = 2;
                     return false;
                 }
             });
         }
-        window->SetLatencyReport(options.latencyReport);
-        int windowCode = window->Run(world, stopRequested);
-        code = code ? code : windowCode;
-        window.reset();
+        window_->SetLatencyReport(options.latencyReport);
+        window_->Start();
+    }
+    return 0;
+}
+
+void GameRun::Play() {
+    if (window_) {
+        while (window_->Frame(world_, stopRequested) && window_->Pace(world_)) {
+        }
     } else {
-        engine::HeadlessBackend headless(std::move(script));
-        code = headless.Run(world, stopRequested);
-        if (options.latencyReport) std::printf("tap-to-sound latency: a headless run mixes no sound\n");
+        engine::HeadlessBackend headless(std::move(script_));
+        code_ = headless.Run(world_, stopRequested);
+        if (options_.latencyReport) std::printf("tap-to-sound latency: a headless run mixes no sound\n");
+    }
+}
+
+int GameRun::Finish() {
+    int code = code_;
+    if (window_) {
+        window_->Finish(world_);
+        window_.reset();
+        runner_.reset();
     }
 
     // The run played on without storing what the player did: one last try, then say so where it
     // is seen last, and fail the run.
-    if (!store.Close()) {
-        std::cerr << "volleytone: the player's data could not be stored in '" << store.Folder().string()
+    if (store_ && !store_->Close()) {
+        std::cerr << "volleytone: the player's data could not be stored in '" << store_->Folder().string()
                   << "' (see the errors above); this run's settings, unlocks and counts are lost\n";
         if (code == 0) code = 1;
     }
@@ -201,12 +246,22 @@ int Run(const app::Options& options) {
     sdk::AnalyticsSdk::Use(nullptr);
     engine::Prefs::Use(nullptr);
     if (engine::Trace::Failed()) {
-        std::cerr << "volleytone: cannot write the trace to '" << *options.trace
+        std::cerr << "volleytone: cannot write the trace to '" << *options_.trace
                   << "': " << engine::Trace::Failure() << "\n";
         code = 2;
     }
     engine::Trace::SetOutput(nullptr);
     return code;
+}
+
+int Run(const app::Options& options) {
+    GameRun run(options);
+    if (int code = run.Start()) {
+        engine::Trace::SetOutput(nullptr);
+        return code;
+    }
+    run.Play();
+    return run.Finish();
 }
 
 }  // namespace

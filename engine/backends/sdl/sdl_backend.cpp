@@ -216,51 +216,65 @@ bool SdlBackend::PollEvents(World& world) {
     return true;
 }
 
-int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+void SdlBackend::Start() {
+    lastStep_ = SDL_GetPerformanceCounter();
     BeginInput();
-    while (!stop.load() && !world.quitRequested()) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        if (!PollEvents(world)) break;
-        UpdateTilt();
-        if (beforeFrame_ && !beforeFrame_()) break;
+}
 
-        Uint64 now = SDL_GetPerformanceCounter();
-        // Sounds this frame plays are timed from the press or release it handles, if any.
-        audio_->SetCause(inputTicks_);
-        world.Step(static_cast<double>(now - last) / frequency);
-        audio_->SetCause(0);
-        inputTicks_ = 0;
-        last = now;
-        audio_->Update();
-        drawer_->Draw(world);
-        SDL_RenderPresent(renderer_);
-        if (!presented_) {
-            presented_ = true;
-            std::chrono::duration<double> startup = std::chrono::steady_clock::now() - processStart;
-            if (Trace::On()) Trace::Event("startup").Field("seconds", startup.count());
-        }
+bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
+    if (stop.load() || world.quitRequested()) return false;
+    frameStart_ = SDL_GetPerformanceCounter();
+    if (!PollEvents(world)) return false;
+    UpdateTilt();
+    if (beforeFrame_ && !beforeFrame_()) return false;
 
-        // The next frame's input starts here. Vsync paces to the display; a lower target frame rate
-        // waits out the rest of its frame, reading events as they come: a press or release starts
-        // the next frame at once rather than waiting in the queue for the frame's end.
-        BeginInput();
-        int fps = Application::targetFrameRate();
-        bool open = true;
-        if (fps > 0) {
-            double due = static_cast<double>(frameStart) + frequency / fps;
-            while (!edgeArrived_) {
-                double left = (due - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
-                if (left <= 0.001) break;
-                SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000));
-                if (!(open = PollEvents(world))) break;
-            }
-        }
-        if (!open) break;
+    Uint64 now = SDL_GetPerformanceCounter();
+    // Sounds this frame plays are timed from the press or release it handles, if any.
+    audio_->SetCause(inputTicks_);
+    world.Step(static_cast<double>(now - lastStep_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    audio_->SetCause(0);
+    inputTicks_ = 0;
+    lastStep_ = now;
+    audio_->Update();
+    drawer_->Draw(world);
+    SDL_RenderPresent(renderer_);
+    if (!presented_) {
+        presented_ = true;
+        std::chrono::duration<double> startup = std::chrono::steady_clock::now() - processStart;
+        if (Trace::On()) Trace::Event("startup").Field("seconds", startup.count());
     }
+    // The next frame's input starts here.
+    BeginInput();
+    return true;
+}
+
+bool SdlBackend::Pace(World& world) {
+    // Vsync paces to the display; a lower target frame rate waits out the rest of its frame, reading
+    // events as they come: a press or release starts the next frame at once rather than waiting in
+    // the queue for the frame's end.
+    int fps = Application::targetFrameRate();
+    if (fps <= 0) return true;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double due = static_cast<double>(frameStart_) + frequency / fps;
+    while (!edgeArrived_) {
+        double left = (due - static_cast<double>(SDL_GetPerformanceCounter())) / frequency;
+        if (left <= 0.001) break;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000));
+        if (!PollEvents(world)) return false;
+    }
+    return true;
+}
+
+void SdlBackend::Finish(World& world) {
     world.Quit();
     if (latencyReport_) PrintLatencyReport();
+}
+
+int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
+    Start();
+    while (Frame(world, stop) && Pace(world)) {
+    }
+    Finish(world);
     return 0;
 }
 

@@ -51,6 +51,20 @@ public:
     // click or touch to the first mixed samples of a sound the frame handling it played).
     void SetLatencyReport(bool on) { latencyReport_ = on; }
 
+    // The loop of Run in pieces, for a caller that owns the loop (a browser calls once per
+    // animation frame): Start once, then Frame while it returns true, then Finish once.
+    void Start();
+    // One frame: the window's events, the script's turn, the world's step, drawing and showing it.
+    // False once the run is over (window closed, script over, `stop` raised or the world quit);
+    // that frame was not stepped.
+    bool Frame(World& world, const std::atomic<bool>& stop);
+    // Waits out the rest of the frame when the target frame rate is below the display's, reading
+    // events as they come. False when the window was closed meanwhile.
+    bool Pace(World& world);
+    // Runs the world's quit steps and prints the latency report if asked.
+    void Finish(World& world);
+
+    // Start, then Frame and Pace until the run is over, then Finish.
     int Run(World& world, const std::atomic<bool>& stop) override;
 
 private:
@@ -83,6 +97,8 @@ private:
     // press, and of a release put off to the next frame.
     uint32_t inputTicks_ = 0, pressTicks_ = 0, deferredReleaseTicks_ = 0;
     Vector3 tilt_{0, 0, -1};
+    // Performance counter at the last step and at the current frame's start.
+    uint64_t lastStep_ = 0, frameStart_ = 0;
 };
 
 }  // namespace engine
