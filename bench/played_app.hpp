@@ -15,7 +15,7 @@
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
 #include "engine/backends/headless/script.hpp"
-#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/backends/sdl_draw/offscreen_frame.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/screen.hpp"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/backends/sdl/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode.hpp"
 
 namespace {
 

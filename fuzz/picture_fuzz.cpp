@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "engine/assets/asset_store.hpp"
-#include "engine/backends/sdl/picture_cache.hpp"
+#include "engine/backends/sdl_draw/picture_cache.hpp"
 #include "fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

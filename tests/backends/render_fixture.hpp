@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/assets/asset_store.hpp"
-#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/backends/sdl_draw/offscreen_frame.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/render/camera.hpp"

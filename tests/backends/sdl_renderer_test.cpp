@@ -1,6 +1,6 @@
 // The drawing of a world: clear colour, sprites through the camera, then the interface in order,
 // tinted, faded and clipped.
-#include "engine/backends/sdl/sdl_renderer.hpp"
+#include "engine/backends/sdl_draw/sdl_renderer.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/render/particle_burst.hpp"

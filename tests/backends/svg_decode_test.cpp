@@ -1,6 +1,6 @@
 // SVG decoding: exact stretched rasters, declared sizes read without rasterising, and bad files
 // or sizes beyond the limits as errors, never a crash or an unbounded allocation.
-#include "engine/backends/sdl/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode.hpp"
 
 #include <gtest/gtest.h>
 

@@ -32,8 +32,9 @@ const Arrow kArrows[] = {
     {"engine/core/world.cpp", "SDL2/SDL.h", true, false},
     {"engine/core/world.cpp", "SDL.h", false, false},
     {"engine/backends/sdl/sdl_backend.cpp", "SDL2/SDL.h", true, true},
-    {"engine/backends/sdl/picture_cache.cpp", "SDL_image.h", true, true},
-    {"engine/backends/headless/headless_backend.cpp", "engine/backends/sdl/sdl_backend.hpp", false, true},
+    {"engine/backends/sdl_draw/picture_cache.cpp", "SDL_image.h", true, true},
+    {"engine/backends/headless/screenshot_command.cpp", "engine/backends/sdl_draw/offscreen_frame.hpp", false,
+     true},
     {"engine/backends/headless/headless_backend.cpp", "engine/core/world.hpp", false, true},
     {"engine/backends/headless/script.cpp", "game/manager/game_mgr.hpp", false, false},
     {"engine/backends/sdl/sdl_backend.cpp", "sdk/ads/ad_service.hpp", false, false},
@@ -91,6 +92,54 @@ TEST(LayerRules, IncludesAreReadWithTheirLinesAndCommentedOnesSkipped) {
     EXPECT_EQ(found[3].line, 8);
 }
 
+struct Directive {
+    const char* name;
+    const char* text;
+    int count;           // directives read
+    const char* target;  // of the last one ("" when it is not known)
+    int line;            // of the last one
+    const char* macro;   // of the last one
+};
+
+// Each way a directive can be written that the preprocessor reads, and text that only looks like one.
+const Directive kDirectives[] = {
+    {"plain", "#include \"game/a.hpp\"\n", 1, "game/a.hpp", 1, ""},
+    {"after a block comment", "/* x */ #include \"game/a.hpp\"\n", 1, "game/a.hpp", 1, ""},
+    {"comment between # and include", "#/**/include \"game/a.hpp\"\n", 1, "game/a.hpp", 1, ""},
+    {"comment before the name", "# include /* why */ \"game/a.hpp\" // note\n", 1, "game/a.hpp", 1, ""},
+    {"block comment over lines before it", "/* one\ntwo */ #include \"game/a.hpp\"\n", 1, "game/a.hpp", 2,
+     ""},
+    {"split by a backslash", "#include \\\n  \"game/a.hpp\"\n#include \"game/b.hpp\"\n", 2, "game/b.hpp", 3,
+     ""},
+    {"include_next", "#include_next <game/a.hpp>\n", 1, "game/a.hpp", 1, ""},
+    {"import", "#import \"game/a.hpp\"\n", 1, "game/a.hpp", 1, ""},
+    {"through a macro defined above", "#define WHERE \"game/a.hpp\"\n#include WHERE\n", 1, "game/a.hpp", 2,
+     "WHERE"},
+    {"through an angled macro", "#define WHERE <game/a.hpp>\n# include WHERE\n", 1, "game/a.hpp", 2, "WHERE"},
+    {"through a macro defined elsewhere", "#include WHERE\n", 1, "", 1, "WHERE"},
+    {"through a function-like macro", "#define WHERE(x) #x\n#include WHERE(game/a.hpp)\n", 1, "", 2, "WHERE"},
+    {"after a string holding /*", "auto s = \"/*\";\n#include \"game/a.hpp\"\n", 1, "game/a.hpp", 2, ""},
+    {"after a char holding a quote", "char q = '\"';\n#include \"game/a.hpp\"\n", 1, "game/a.hpp", 2, ""},
+    {"after a raw string over lines", "auto s = R\"x(/*\n)\")x\";\n#include \"game/a.hpp\"\n", 1,
+     "game/a.hpp", 3, ""},
+    {"in a line comment", "// #include \"game/a.hpp\"\n", 0, "", 0, ""},
+    {"in a line comment a backslash goes on", "// note \\\n#include \"game/a.hpp\"\n", 0, "", 0, ""},
+    {"in a block comment", "/*\n#include \"game/a.hpp\"\n*/\n", 0, "", 0, ""},
+    {"in a raw string", "auto s = R\"(\n#include \"game/a.hpp\"\n)\";\n", 0, "", 0, ""},
+};
+
+TEST(LayerRules, EveryWayOfWritingADirectiveIsRead) {
+    for (const Directive& d : kDirectives) {
+        SCOPED_TRACE(d.name);
+        auto found = IncludesOf(d.text);
+        ASSERT_EQ(found.size(), static_cast<size_t>(d.count));
+        if (found.empty()) continue;
+        EXPECT_EQ(found.back().target, d.target);
+        EXPECT_EQ(found.back().line, d.line);
+        EXPECT_EQ(found.back().macro, d.macro);
+    }
+}
+
 // A small tree with one wrong arrow written from the root and one written beside its file.
 class LayerTree : public ::testing::Test {
 protected:
@@ -117,15 +166,23 @@ TEST_F(LayerTree, AWrongArrowIsFoundWithItsFileAndLine) {
     Write("game/view/sibling.cpp", "#include \"../../content/views/views.hpp\"\n");
     Write("content/views/views.hpp", "#pragma once\n");
     Write("tests/anything.cpp", "#include \"content/views/views.hpp\"\n");
+    Write("engine/core/world.inl", "/* inline part */ #include \"game/view/play_view.hpp\"\n");
+    Write("sdk/ads/ad_service.cpp", "#include AD_HEADER\n");
     auto findings = CheckTree(root);
-    ASSERT_EQ(findings.size(), 2u);
+    ASSERT_EQ(findings.size(), 4u);
     std::sort(findings.begin(), findings.end(), [](auto& a, auto& b) { return a.file < b.file; });
     EXPECT_EQ(findings[0].file, "engine/core/clock.cpp");
     EXPECT_EQ(findings[0].line, 3);
     EXPECT_NE(findings[0].message.find("engine may not include game/view/play_view.hpp"), std::string::npos)
         << findings[0].message;
-    EXPECT_EQ(findings[1].file, "game/view/sibling.cpp");
-    EXPECT_NE(findings[1].message.find("content/views/views.hpp"), std::string::npos) << findings[1].message;
+    EXPECT_EQ(findings[1].file, "engine/core/world.inl");
+    EXPECT_NE(findings[1].message.find("engine may not include game/view/play_view.hpp"), std::string::npos)
+        << findings[1].message;
+    EXPECT_EQ(findings[2].file, "game/view/sibling.cpp");
+    EXPECT_NE(findings[2].message.find("content/views/views.hpp"), std::string::npos) << findings[2].message;
+    EXPECT_EQ(findings[3].file, "sdk/ads/ad_service.cpp");
+    EXPECT_EQ(findings[3].line, 1);
+    EXPECT_NE(findings[3].message.find("through AD_HEADER"), std::string::npos) << findings[3].message;
 }
 
 TEST_F(LayerTree, AContentFileNamedLikeAGameFileIsFound) {

@@ -1,5 +1,6 @@
 #include "tools/layer_check/layer_rules.hpp"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -38,9 +39,12 @@ bool MayInclude(Layer from, Layer to) {
     }
 }
 
+// Every file a translation unit can be made of or include: sources, headers and inline parts.
 bool IsSource(const fs::path& file) {
     std::string ext = file.extension().string();
-    return ext == ".cpp" || ext == ".hpp" || ext == ".h";
+    for (const char* source : {".cpp", ".cc", ".cxx", ".hpp", ".hh", ".hxx", ".h", ".inl", ".ipp", ".tpp"})
+        if (ext == source) return true;
+    return false;
 }
 
 // Each source file under `root`/`folder` by its repository path.
@@ -71,6 +75,16 @@ void SharedNames(const fs::path& root, std::vector<Finding>& findings) {
                                 "; a content file is named for what it builds (" + same->first +
                                 "_template.cpp)"});
     }
+}
+
+// Whether an R" ending `before` opens a raw string: R is a word of its own or after u8, u, U or L.
+bool RawStringPrefix(std::string_view before) {
+    size_t start = before.size();
+    while (start > 0 &&
+           (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_'))
+        --start;
+    std::string_view prefix = before.substr(start);
+    return prefix.empty() || prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L";
 }
 
 constexpr const char* kArrows =
@@ -110,37 +124,131 @@ const char* ToString(Layer layer) {
 }
 
 std::vector<Include> IncludesOf(std::string_view text) {
-    std::vector<Include> found;
-    bool inBlockComment = false;
-    int number = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    // The text as the preprocessor reads its directives: comments become one space (a block
+    // comment keeps its line breaks, so line numbers stay), literals are passed over whole so a
+    // "/*" inside one opens nothing, and a backslash at a line's end joins the next line to it.
+    struct Logical {
+        std::string text;
+        int line = 0;
+    };
+    std::vector<Logical> lines(1, Logical{{}, 1});
+    int number = 1;
+    auto breakLine = [&] {
         ++number;
-        if (inBlockComment) {
-            size_t close = line.find("*/");
-            if (close == std::string_view::npos) continue;
-            inBlockComment = false;
-            line.remove_prefix(close + 2);
+        lines.push_back({{}, number});
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\\' && (next == '\n' || (next == '\r' && i + 2 < text.size() && text[i + 2] == '\n'))) {
+            i += next == '\n' ? 1 : 2;
+            ++number;  // the logical line goes on; its number stays that of its first line
+        } else if (c == '\n') {
+            breakLine();
+        } else if (c == '/' && next == '/') {
+            // A line comment ends at the line's end, unless a backslash joins the next line to it.
+            while (i + 1 < text.size() && text[i + 1] != '\n') {
+                if (text[i + 1] == '\\' && i + 2 < text.size() && text[i + 2] == '\n') {
+                    i += 2;
+                    ++number;
+                } else {
+                    ++i;
+                }
+            }
+            lines.back().text += ' ';
+        } else if (c == '/' && next == '*') {
+            size_t close = text.find("*/", i + 2);
+            std::string_view body =
+                text.substr(i + 2, close == std::string_view::npos ? close : close - i - 2);
+            lines.back().text += ' ';
+            for (char b : body)
+                if (b == '\n') breakLine();
+            i = close == std::string_view::npos ? text.size() : close + 1;
+        } else if (c == 'R' && next == '"' && RawStringPrefix(lines.back().text)) {
+            // A raw string: R"delim( ... )delim", line breaks and all.
+            size_t open = text.find('(', i + 2);
+            if (open == std::string_view::npos) break;
+            std::string closing = ")" + std::string(text.substr(i + 2, open - i - 2)) + "\"";
+            size_t close = text.find(closing, open + 1);
+            std::string_view body =
+                text.substr(i, close == std::string_view::npos ? close : close + closing.size() - i);
+            lines.back().text += "R\"\"";
+            for (char b : body)
+                if (b == '\n') breakLine();
+            i = close == std::string_view::npos ? text.size() : close + closing.size() - 1;
+        } else if (c == '"' || c == '\'') {
+            // A literal runs to its closing quote (an escaped one does not close it) or line end.
+            lines.back().text += c;
+            for (++i; i < text.size() && text[i] != '\n'; ++i) {
+                lines.back().text += text[i];
+                if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+                    lines.back().text += text[++i];
+                } else if (text[i] == c) {
+                    break;
+                }
+            }
+            if (i < text.size() && text[i] == '\n') breakLine();
+        } else {
+            lines.back().text += c;
         }
-        size_t open = line.find("/*");
-        if (open != std::string_view::npos && line.find("*/", open + 2) == std::string_view::npos) {
-            inBlockComment = true;
-            line = line.substr(0, open);
-        }
-        size_t i = line.find_first_not_of(" \t");
-        if (i == std::string_view::npos || line[i] != '#') continue;
-        i = line.find_first_not_of(" \t", i + 1);
-        if (i == std::string_view::npos || line.substr(i, 7) != "include") continue;
-        i = line.find_first_not_of(" \t", i + 7);
-        if (i == std::string_view::npos || (line[i] != '"' && line[i] != '<')) continue;
+    }
+
+    auto skipBlanks = [](std::string_view line, size_t i) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        return i;
+    };
+    auto word = [](std::string_view line, size_t i) {
+        size_t end = i;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+            ++end;
+        return line.substr(i, end - i);
+    };
+    // A header named between quotes or angle brackets at `i`; false when there is none.
+    auto headerName = [](std::string_view line, size_t i, std::string& name, bool& angled) {
+        if (i >= line.size() || (line[i] != '"' && line[i] != '<')) return false;
         char close = line[i] == '"' ? '"' : '>';
         size_t last = line.find(close, i + 1);
-        if (last == std::string_view::npos) continue;
-        found.push_back({std::string(line.substr(i + 1, last - i - 1)), close == '>', number});
+        if (last == std::string_view::npos) return false;
+        name = std::string(line.substr(i + 1, last - i - 1));
+        angled = close == '>';
+        return true;
+    };
+
+    std::vector<Include> found;
+    // Object-like macros of this file that name a header: #define NAME "x.hpp" or <x.hpp>.
+    std::map<std::string, std::pair<std::string, bool>, std::less<>> headerMacros;
+    for (const Logical& logical : lines) {
+        std::string_view line = logical.text;
+        size_t i = skipBlanks(line, 0);
+        if (i == line.size() || line[i] != '#') continue;
+        i = skipBlanks(line, i + 1);
+        std::string_view directive = word(line, i);
+        i = skipBlanks(line, i + directive.size());
+        if (directive == "define") {
+            std::string_view name = word(line, i);
+            size_t after = i + name.size();
+            if (name.empty() || (after < line.size() && line[after] == '(')) continue;
+            std::string header;
+            bool angled = false;
+            if (headerName(line, skipBlanks(line, after), header, angled))
+                headerMacros[std::string(name)] = {header, angled};
+            continue;
+        }
+        if (directive != "include" && directive != "include_next" && directive != "import") continue;
+        Include include;
+        include.line = logical.line;
+        if (!headerName(line, i, include.target, include.angled)) {
+            // #include NAME: followed when NAME is defined above in this file as a header name.
+            include.macro = std::string(word(line, i));
+            if (include.macro.empty()) include.macro = std::string(line.substr(i));
+            while (!include.macro.empty() && (include.macro.back() == ' ' || include.macro.back() == '\t'))
+                include.macro.pop_back();
+            if (auto known = headerMacros.find(include.macro); known != headerMacros.end()) {
+                include.target = known->second.first;
+                include.angled = known->second.second;
+            }
+        }
+        found.push_back(std::move(include));
     }
     return found;
 }
@@ -173,6 +281,13 @@ std::vector<Finding> CheckTree(const fs::path& root) {
             }
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             for (const Include& include : IncludesOf(text)) {
+                if (include.target.empty()) {
+                    findings.push_back({path, include.line,
+                                        "includes through " + include.macro +
+                                            ", which the layer check cannot follow; name the header "
+                                            "between quotes"});
+                    continue;
+                }
                 std::string target = include.target;
                 if (!include.angled) {
                     // "x.hpp" next to its file, or "../x.hpp": name it from the root.

@@ -17,13 +17,17 @@ enum class Layer { Engine, Backend, Sdk, Game, Content, App, Other };
 Layer LayerOfPath(std::string_view path);
 const char* ToString(Layer layer);
 
-// One #include line of a source file.
+// One #include (or #include_next, #import) directive of a source file.
 struct Include {
-    std::string target;  // as written between the quotes or angle brackets
+    std::string target;  // as written between the quotes or angle brackets; empty: not known
     bool angled = false;
-    int line = 0;  // 1-based
+    int line = 0;       // 1-based, where the directive starts
+    std::string macro;  // the macro it includes through, if any (target: what it names, when
+                        // the file defines it as a header name above the directive)
 };
-// The #include lines of a source text, in order (a directive inside a comment is skipped).
+// The include directives of a source text, in order, read as the preprocessor reads them:
+// comments are blanks (so "/* x */ #include" is a directive and "// #include" is none), literals
+// hide nothing, backslash-newline joins lines.
 std::vector<Include> IncludesOf(std::string_view text);
 
 // Why a file at repository path `from` may not include `target` (a repository path, or an outside
@@ -37,8 +41,8 @@ struct Finding {
 };
 // Every forbidden include under the house's folders of the tree at `root`, and every content file
 // named like a game file (content/views/play_view.cpp beside game/view/play_view.hpp reads as one
-// class in two rooms). A quoted include is read from the repository root, or next to its file when
-// it is found there.
+// class in two rooms), and every include through a macro the check cannot follow. A quoted
+// include is read from the repository root, or next to its file when it is found there.
 std::vector<Finding> CheckTree(const std::filesystem::path& root);
 
 }  // namespace Varnexa::Tools

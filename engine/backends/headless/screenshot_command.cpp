@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/backends/headless/script.hpp"
-#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/backends/sdl_draw/offscreen_frame.hpp"
 #include "engine/trace/trace.hpp"
 
 namespace engine {

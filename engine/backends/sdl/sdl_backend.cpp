@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/sdl_audio_output.hpp"
-#include "engine/backends/sdl/sdl_renderer.hpp"
+#include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"

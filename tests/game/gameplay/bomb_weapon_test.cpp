@@ -1,7 +1,7 @@
 #include "game/gameplay/bomb_weapon.hpp"
 
 #include "engine/audio/wav_file.hpp"
-#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/backends/sdl_draw/offscreen_frame.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/gameplay/timber_bomb_weapon.hpp"
 #include "tests/game/gameplay/weapon_scene.hpp"

@@ -1,11 +1,11 @@
-#include "engine/backends/sdl/offscreen_frame.hpp"
+#include "engine/backends/sdl_draw/offscreen_frame.hpp"
 
 #include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/backends/sdl/sdl_renderer.hpp"
+#include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/core/screen.hpp"
 
 namespace engine {

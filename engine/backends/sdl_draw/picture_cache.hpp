@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backends/sdl/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode.hpp"
 
 namespace engine {
 

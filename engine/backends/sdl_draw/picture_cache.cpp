@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/picture_cache.hpp"
+#include "engine/backends/sdl_draw/picture_cache.hpp"
 
 #include <SDL_image.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/assets/asset_store.hpp"
-#include "engine/backends/sdl/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {

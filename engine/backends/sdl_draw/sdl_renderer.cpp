@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/sdl_renderer.hpp"
+#include "engine/backends/sdl_draw/sdl_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>

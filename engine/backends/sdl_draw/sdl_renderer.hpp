@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/backends/sdl/picture_cache.hpp"
-#include "engine/backends/sdl/text_cache.hpp"
+#include "engine/backends/sdl_draw/picture_cache.hpp"
+#include "engine/backends/sdl_draw/text_cache.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/rect.hpp"

@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode.hpp"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>

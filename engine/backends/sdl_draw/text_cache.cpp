@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/text_cache.hpp"
+#include "engine/backends/sdl_draw/text_cache.hpp"
 
 #include <algorithm>
 #include <cctype>
