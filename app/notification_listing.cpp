@@ -24,7 +24,10 @@ std::string NotificationListing(const engine::LocalNotifications& service, const
                n.text + "\"\n";
         out += "    first " + engine::FormatLocalDateTime(n.fireTime) + ", " + Interval(n.repeatInterval) +
                ", next " +
-               (next ? engine::FormatLocalDateTime(*next) : std::string("never (already fired)")) + "\n";
+               (next                   ? engine::FormatLocalDateTime(*next)
+                : n.repeatInterval > 0 ? std::string("none before the calendar ends")
+                                       : std::string("never (already fired)")) +
+               "\n";
     }
     return out;
 }

@@ -37,7 +37,12 @@ int64_t Time::frameCount() {
 
 LocalDateTime Time::LocalNow() {
     const FrameClock& c = World::Current().clock();
-    return AddSeconds(c.localStart, static_cast<int64_t>(c.realtimeSinceStartup));
+    // The clock stops at the calendar's last second rather than run into years nothing can store.
+    int64_t left = LocalSeconds(kLastLocalDateTime) - LocalSeconds(c.localStart);
+    double elapsed = std::max(c.realtimeSinceStartup, 0.0);
+    if (left <= 0 || elapsed >= static_cast<double>(left))
+        return left <= 0 ? c.localStart : kLastLocalDateTime;
+    return AddSeconds(c.localStart, static_cast<int64_t>(elapsed));
 }
 
 namespace {

@@ -14,6 +14,9 @@ struct LocalDateTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
+// The last second the local clock shows: dates are written with four-digit years.
+inline constexpr LocalDateTime kLastLocalDateTime{9999, 12, 31, 23, 59, 59};
+
 struct FrameClock {
     double time = 0;          // scaled game time since start, seconds
     double deltaTime = 0;     // scaled duration of this frame
@@ -41,7 +44,8 @@ public:
     static void SetTimeScale(float scale);
     static float fixedDeltaTime();
     static int64_t frameCount();
-    // Local wall-clock time now: the start time plus the real time elapsed.
+    // Local wall-clock time now: the start time plus the real time elapsed, at most
+    // kLastLocalDateTime.
     static LocalDateTime LocalNow();
 };
 

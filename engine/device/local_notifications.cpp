@@ -114,24 +114,61 @@ void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
 
 // ---- Schedule ----
 
-int LocalNotifications::SendNotification(const LocalNotification& notification, std::string_view channelId) {
+void LocalNotifications::CheckSchedulable(const LocalNotification& notification,
+                                          std::string_view channelId) const {
     std::string where = "notification on channel \"" + std::string(channelId) + "\": ";
     if (!GetChannel(channelId)) throw NotificationError(where + "the channel is not registered");
     if (!ValidDateTime(notification.fireTime))
         throw NotificationError(where + "the fire time is not a valid date");
     if (notification.repeatInterval < 0) throw NotificationError(where + "the repeat interval is negative");
-    auto before = scheduled_;
+    if (notification.repeatInterval > kMaxRepeatInterval)
+        throw NotificationError(where + "the repeat interval is longer than the calendar");
+}
+
+int LocalNotifications::Add(const LocalNotification& notification, std::string_view channelId) {
     int id = nextId_++;
     scheduled_.push_back({id, std::string(channelId), notification});
-    Commit(channels_, std::move(before), id);
+    return id;
+}
+
+void LocalNotifications::TraceScheduled(int id, std::string_view channelId,
+                                        const LocalNotification& notification) {
+    if (!Trace::On()) return;
+    Trace::Event("notification")
+        .Field("id", id)
+        .Field("channel", channelId)
+        .Field("title", notification.title)
+        .Field("text", notification.text)
+        .Field("fire_time", FormatLocalDateTime(notification.fireTime))
+        .Field("repeat", notification.repeatInterval);
+}
+
+int LocalNotifications::SendNotification(const LocalNotification& notification, std::string_view channelId) {
+    CheckSchedulable(notification, channelId);
+    auto before = scheduled_;
+    int nextIdBefore = nextId_;
+    int id = Add(notification, channelId);
+    Commit(channels_, std::move(before), nextIdBefore);
+    TraceScheduled(id, channelId, notification);
+    return id;
+}
+
+int LocalNotifications::ReplaceChannelNotifications(const LocalNotification& notification,
+                                                    std::string_view channelId) {
+    CheckSchedulable(notification, channelId);
+    std::vector<int> earlier;
+    for (const auto& s : scheduled_) {
+        if (s.channel == channelId) earlier.push_back(s.id);
+    }
+    auto before = scheduled_;
+    int nextIdBefore = nextId_;
+    std::erase_if(scheduled_, [&](const auto& s) { return s.channel == channelId; });
+    int id = Add(notification, channelId);
+    Commit(channels_, std::move(before), nextIdBefore);
+    TraceScheduled(id, channelId, notification);
     if (Trace::On()) {
-        Trace::Event("notification")
-            .Field("id", id)
-            .Field("channel", channelId)
-            .Field("title", notification.title)
-            .Field("text", notification.text)
-            .Field("fire_time", FormatLocalDateTime(notification.fireTime))
-            .Field("repeat", notification.repeatInterval);
+        for (int old : earlier)
+            Trace::Event("notification_cancel").Field("id", old).Field("channel", channelId);
     }
     return id;
 }
@@ -166,8 +203,10 @@ std::optional<LocalDateTime> LocalNotifications::NextFiring(const ScheduledNotif
     const LocalNotification& n = scheduled.notification;
     int64_t late = LocalSeconds(now) - LocalSeconds(n.fireTime);
     if (late <= 0) return n.fireTime;
-    if (n.repeatInterval <= 0) return std::nullopt;
+    if (n.repeatInterval <= 0 || n.repeatInterval > kMaxRepeatInterval) return std::nullopt;
     int64_t repeats = (late + n.repeatInterval - 1) / n.repeatInterval;
+    int64_t next = LocalSeconds(n.fireTime) + repeats * n.repeatInterval;
+    if (next > LocalSeconds(kLastLocalDateTime)) return std::nullopt;
     return AddSeconds(n.fireTime, repeats * n.repeatInterval);
 }
 
@@ -262,8 +301,8 @@ bool LocalNotifications::Parse(const std::string& text, std::string& reason) {
                                        Text(n, "small_icon"), Text(n, "large_icon"), Text(n, "fire_time")};
         bool complete =
             std::all_of(std::begin(fields), std::end(fields), [](auto* f) { return f != nullptr; });
-        if (!id || *id < 1 || *id >= *nextId || !repeat || *repeat < 0 || !number || *number < INT32_MIN ||
-            *number > INT32_MAX || !complete) {
+        if (!id || *id < 1 || *id >= *nextId || !repeat || *repeat < 0 || *repeat > kMaxRepeatInterval ||
+            !number || *number < INT32_MIN || *number > INT32_MAX || !complete) {
             reason = where + "a field is missing or out of range";
             return false;
         }

@@ -81,9 +81,17 @@ public:
     // importance off the scale.
     void RegisterChannel(const NotificationChannel& channel);
 
+    // The longest repeat interval, in seconds: the span of the calendar the fire times live in,
+    // so no firing arithmetic can overflow. A stored file with a longer one is not read.
+    static constexpr int64_t kMaxRepeatInterval = int64_t{10000} * 366 * 86400;
+
     // Schedules `notification` on the registered channel `channelId`; returns its id. Throws for an
-    // unknown channel, an invalid fire time or a negative repeat interval.
+    // unknown channel, an invalid fire time or a repeat interval outside 0..kMaxRepeatInterval.
     int SendNotification(const LocalNotification& notification, std::string_view channelId);
+    // Schedules `notification` on `channelId` and cancels what was scheduled there before, in one
+    // stored change: a crash leaves the old notifications or the new one, never both. Returns the
+    // new id; throws as SendNotification does, and then nothing is changed.
+    int ReplaceChannelNotifications(const LocalNotification& notification, std::string_view channelId);
     // Cancels one scheduled notification (nothing when there is none with that id).
     void CancelScheduledNotification(int id);
     // Cancels every notification scheduled on the channel; returns how many there were.
@@ -94,13 +102,20 @@ public:
     bool Persistent() const { return file_.Persistent(); }
     std::filesystem::path FilePath() const { return file_.FilePath(); }
 
-    // The first firing of `scheduled` at or after `now`; none for a one-off already past.
+    // The first firing of `scheduled` at or after `now`; none for a one-off already past, or when
+    // the next firing would come after kLastLocalDateTime.
     static std::optional<LocalDateTime> NextFiring(const ScheduledNotification& scheduled,
                                                    const LocalDateTime& now);
 
 private:
     LocalNotifications() = default;
     bool Parse(const std::string& text, std::string& reason);
+    // Throws when `notification` cannot be scheduled on `channelId`.
+    void CheckSchedulable(const LocalNotification& notification, std::string_view channelId) const;
+    // Schedules without checking or storing; returns the id.
+    int Add(const LocalNotification& notification, std::string_view channelId);
+    // Traces what Add scheduled.
+    static void TraceScheduled(int id, std::string_view channelId, const LocalNotification& notification);
     void Serialize(std::string& out) const;
     // Stores the state; on failure restores `before` (the state of the previous save) and throws.
     void Commit(std::vector<NotificationChannel> channelsBefore,

@@ -77,6 +77,12 @@ void Log(const std::string& name, std::initializer_list<sdk::AnalyticsParameter>
 std::string FireBaseAnalyticsMgr::FormatSuccess(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    // From 2^24 on a float has no fraction, and its whole value may not fit the cents below.
+    if (std::fabs(value) >= 0x1p24f) {
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f.00", static_cast<double>(value));
+        return whole;
+    }
     // Half away from zero, as the pattern rounds.
     long long cents = std::llround(std::fabs(static_cast<double>(value)) * 100.0);
     char text[48];

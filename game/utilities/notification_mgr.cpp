@@ -68,15 +68,9 @@ void NotificationMgr::SendAndroidNotification(const std::string& id_notify) {
     notification.repeatInterval = record.intervalTime.count();
     notification.number = 11;
 
-    engine::LocalNotifications& service = engine::LocalNotifications::Service();
-    // What an earlier quit scheduled on this channel is replaced, once the new one is stored, so a
-    // failed send leaves the old reminder in place.
-    std::vector<int> earlier;
-    for (const auto& scheduled : service.Scheduled()) {
-        if (scheduled.channel == id_notify) earlier.push_back(scheduled.id);
-    }
-    service.SendNotification(notification, id_notify);
-    for (int id : earlier) service.CancelScheduledNotification(id);
+    // What an earlier quit scheduled on this channel is replaced in the same stored change, so a
+    // failed send leaves the old reminder in place and a crash never leaves two.
+    engine::LocalNotifications::Service().ReplaceChannelNotifications(notification, id_notify);
 }
 
 std::vector<int> NotificationMgr::OnFlexibleTime(int timeNoti) {

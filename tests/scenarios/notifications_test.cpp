@@ -62,4 +62,19 @@ TEST(NotificationsScenario, EachQuitLeavesOneDailyReminderOnTheQuitDaysEvening) 
         << listing;
 }
 
+// Started a minute before the calendar ends and quit two minutes later: the clock stands at its
+// last second, so the reminder is still scheduled that evening and the listing reads it back.
+TEST(NotificationsScenario, AQuitPastTheCalendarsEndStillSchedulesTheReminder) {
+    TempDir dir;
+    std::string data = " --data-dir " + Quote((dir.path() / "data").string());
+    auto run = RunApp(dir.path(), "wait 120\nquit\n", "--local-time 9999-12-31T23:59" + data);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    auto scheduled = run.Events("notification");
+    ASSERT_EQ(scheduled.size(), 1u) << run.errors;
+    std::string fire = scheduled[0]["fire_time"];
+    EXPECT_TRUE(std::regex_match(fire, std::regex("9999-12-31T(18|19|20|21):00:00"))) << fire;
+    std::string listing = Listing(dir.path() / "data", "9999-12-31T23:59");
+    EXPECT_NE(listing.find("first " + fire + ", every day, next none"), std::string::npos) << listing;
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <memory>
+#include <tuple>
 
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
@@ -70,6 +71,10 @@ TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
     EXPECT_EQ(Random::Range(5, 5), 5);
 }
 
+std::tuple<int, int, int, int, int, int> Fields(const LocalDateTime& t) {
+    return {t.year, t.month, t.day, t.hour, t.minute, t.second};
+}
+
 TEST(LocalClockTest, AddSecondsCrossesDaysMonthsAndYears) {
     struct Case {
         LocalDateTime start;
@@ -84,9 +89,26 @@ TEST(LocalClockTest, AddSecondsCrossesDaysMonthsAndYears) {
     };
     for (const auto& c : cases) {
         LocalDateTime t = AddSeconds(c.start, c.seconds);
-        EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second),
-                  std::tie(c.expected.year, c.expected.month, c.expected.day, c.expected.hour,
-                           c.expected.minute, c.expected.second));
+        EXPECT_EQ(Fields(t), Fields(c.expected));
+    }
+}
+
+// The local clock runs on from its start, and stops at the last second a date can be written for.
+TEST(LocalClockTest, LocalNowStopsAtTheCalendarsLastSecond) {
+    const LocalDateTime last{9999, 12, 31, 23, 59, 59};
+    // (start, real seconds since, what the clock shows)
+    const std::tuple<LocalDateTime, double, LocalDateTime> cases[] = {
+        {{2026, 12, 23, 14, 5, 0}, 61.9, {2026, 12, 23, 14, 6, 1}},
+        {{9999, 12, 31, 23, 59, 0}, 59, last},
+        {{9999, 12, 31, 23, 59, 0}, 60, last},
+        {{9999, 12, 31, 23, 0, 0}, 86400 * 400.0, last},
+        {last, 1e300, last},
+    };
+    for (const auto& [start, elapsed, shown] : cases) {
+        World world;
+        world.clock().localStart = start;
+        world.clock().realtimeSinceStartup = elapsed;
+        EXPECT_EQ(Fields(Time::LocalNow()), Fields(shown)) << elapsed;
     }
 }
 

@@ -131,6 +131,30 @@ TEST(LocalNotifications, AnUnreadableStoreIsMovedAsideAndTheBackupUsed) {
     EXPECT_TRUE(reread.Scheduled().empty());
 }
 
+// Stored repeat intervals are bounded like every other stored field: one the calendar has no room
+// for makes the file unreadable (moved aside), and one is never scheduled.
+TEST(LocalNotifications, ARepeatIntervalLongerThanTheCalendarIsRefused) {
+    for (int64_t repeat : {LocalNotifications::kMaxRepeatInterval + 1, int64_t{9000000000000000000}}) {
+        SCOPED_TRACE(repeat);
+        TempDir dir;
+        prefs_test::WriteBytes(dir / "notifications.json",
+                               R"({"version":1,"next_id":2,"channels":[{"id":"daily","name":"Daily",)"
+                               R"("description":"","importance":4}],"notifications":[{"id":1,)"
+                               R"("channel":"daily","title":"T","text":"X","small_icon":"icon_0",)"
+                               R"("large_icon":"icon_1","fire_time":"2026-12-24T19:00:00",)"
+                               R"("repeat_interval":)" +
+                                   std::to_string(repeat) + R"(,"number":11}]})");
+        LogCapture log;
+        LocalNotifications service(dir.path());
+        EXPECT_TRUE(service.Scheduled().empty());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "out of range"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "notifications.json.corrupt-1"));
+        service.RegisterChannel(kDaily);
+        EXPECT_THROW(service.SendNotification(Evening(19, repeat), "daily"), NotificationError);
+        EXPECT_EQ(service.SendNotification(Evening(19, LocalNotifications::kMaxRepeatInterval), "daily"), 1);
+    }
+}
+
 TEST(LocalNotifications, NextFiringIsTheFirstAtOrAfterNow) {
     struct Case {
         LocalDateTime now;
@@ -144,6 +168,10 @@ TEST(LocalNotifications, NextFiringIsTheFirstAtOrAfterNow) {
         {{2027, 3, 1, 19, 0, 0}, 86400, "2027-03-01T19:00:00"},
         {{2026, 12, 24, 20, 0, 0}, 0, std::nullopt},  // a one-off already past
         {{2026, 12, 24, 20, 30, 0}, 3600, "2026-12-24T21:00:00"},
+        {{9999, 12, 31, 19, 0, 0}, 86400, "9999-12-31T19:00:00"},  // the calendar's last firing
+        {{9999, 12, 31, 20, 0, 0}, 86400, std::nullopt},           // the next is past its end
+        {{2026, 12, 24, 20, 0, 0}, LocalNotifications::kMaxRepeatInterval, std::nullopt},
+        {{2026, 12, 24, 20, 0, 0}, INT64_MAX, std::nullopt},  // no overflow on an interval never stored
     };
     for (const Case& c : cases) {
         ScheduledNotification s{1, "daily", Evening(19, c.repeat)};

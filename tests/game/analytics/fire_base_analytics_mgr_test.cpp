@@ -80,7 +80,11 @@ TEST_F(FireBaseTest, LevelEndFormatsItsTimeWithTwoIntegerDigitsAndTwoDecimals) {
         const char* text;
     };
     for (Case c : {Case{7.25f, "07.25"}, Case{123.456f, "123.46"}, Case{0, "00.00"}, Case{0.125f, "00.13"},
-                   Case{-3.5f, "-03.50"}}) {
+                   Case{-3.5f, "-03.50"},
+                   // Past 2^24 every float is a whole number, printed whole up to the largest.
+                   Case{16777216.0f, "16777216.00"}, Case{0x1p60f, "1152921504606846976.00"},
+                   Case{-0x1p63f, "-9223372036854775808.00"}, Case{0x1p64f, "18446744073709551616.00"},
+                   Case{3.40282347e38f, "340282346638528859811704183484516925440.00"}}) {
         EXPECT_EQ(FireBaseAnalyticsMgr::FormatSuccess(c.time), c.text) << c.time;
     }
     InitilizeAndSettle();

@@ -9,6 +9,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/local_notifications.hpp"
+#include "tests/engine/prefs/prefs_test_support.hpp"
 
 namespace Varnexa {
 namespace {
@@ -71,6 +72,51 @@ TEST_F(NotificationMgrTest, ASecondQuitReplacesTheFirstReminder) {
     service.SendNotification({"t", "x", "", "", {2026, 12, 25, 9, 0, 0}, 0, 0}, "other");
     QuitAt(13, 0, 31);
     EXPECT_EQ(service.Scheduled().size(), 2u);
+}
+
+// Keeps a copy of the store file each time a save puts a new one in place: the states a crash
+// can leave behind.
+class StatesOnDisk : public engine::PrefsFileSystem {
+public:
+    std::vector<std::string> states;
+    int Rename(int dir, const char* from, const char* to) override {
+        int result = PrefsFileSystem::Rename(dir, from, to);
+        if (result == 0 && std::string_view(to) == "notifications.json") {
+            int fd = ::openat(dir, to, O_RDONLY | O_CLOEXEC);
+            std::string bytes;
+            char chunk[4096];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+            if (fd >= 0) ::close(fd);
+            states.push_back(std::move(bytes));
+        }
+        return result;
+    }
+};
+
+TEST(NotificationMgrOnDisk, EveryStateAQuitLeavesOnDiskHoldsOneDailyReminder) {
+    engine::World world;
+    engine::prefs_test::TempDir dir;
+    StatesOnDisk disk;
+    engine::LocalNotifications service(dir.path(), &disk);
+    engine::LocalNotifications::Use(&service);
+    world.clock().localStart = {2026, 12, 24, 10, 0, 0};
+    NotificationMgr(false, nullptr);
+    NotificationMgr(false, nullptr);
+    engine::LocalNotifications::Use(nullptr);
+    ASSERT_FALSE(disk.states.empty());
+    // Every state from the first stored reminder on, as the next start would read it.
+    bool scheduled = false;
+    for (size_t i = 0; i < disk.states.size(); ++i) {
+        engine::prefs_test::TempDir after;
+        engine::prefs_test::WriteBytes(after / "notifications.json", disk.states[i]);
+        engine::LocalNotifications reread(after.path());
+        size_t daily = 0;
+        for (const auto& s : reread.Scheduled()) daily += s.channel == "daily_notify";
+        scheduled = scheduled || daily > 0;
+        if (scheduled) {
+            EXPECT_EQ(daily, 1u) << "state " << i << ": " << disk.states[i];
+        }
+    }
 }
 
 TEST_F(NotificationMgrTest, TheChannelIsRecreatedWithHighImportance) {
