@@ -96,7 +96,8 @@ std::string DurableFile::FailureText(std::string_view what, std::string_view nam
 
 DurableFile::Loaded DurableFile::ReadFile(int dir, const char* name, const Reader& read) const {
     Loaded loaded;
-    int fd = fs_->Open(dir, name, O_RDONLY | O_CLOEXEC, 0);
+    // Non-blocking, so a FIFO put in the file's place is refused below instead of waiting for a writer.
+    int fd = fs_->Open(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) {
         if (errno == ENOENT) return loaded;
         loaded.status = Loaded::Status::Bad;
@@ -105,9 +106,17 @@ DurableFile::Loaded DurableFile::ReadFile(int dir, const char* name, const Reade
     }
     loaded.status = Loaded::Status::Bad;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxFileSize) {
-        loaded.bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        loaded.reason = "not a regular file";
+        fs_->Close(fd);
+        return loaded;
     }
+    if (info.st_size > kMaxFileSize) {
+        loaded.reason = "the file is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        fs_->Close(fd);
+        return loaded;
+    }
+    loaded.bytes.reserve(static_cast<size_t>(info.st_size));
     char chunk[16384];
     for (;;) {
         ssize_t n = fs_->Read(fd, chunk, sizeof chunk);

@@ -5,8 +5,9 @@
 // Save is durable and atomic before it returns: the bytes are written to `<name>.tmp` in the same
 // folder, synced, renamed over `<name>`, and the folder is synced; the file the rename replaces is
 // kept as `<name>.bak`. A crash at any moment leaves the old or the new file, never a mix.
-// Load never deletes a file it cannot read: it moves it aside as `<name>.corrupt-<n>`, says why in
-// one warning, and starts from the backup (else from nothing). Failures are logged, prefixed with
+// Load reads only a regular file of at most kMaxBytes (never waiting on a FIFO or reading a device
+// without end). It never deletes a file it cannot read: it moves it aside as `<name>.corrupt-<n>`,
+// says why in one warning, and starts from the backup (else from nothing). Failures are logged, prefixed with
 // the owner's tag ("prefs: ..."), and reported by the return value; nothing here throws.
 //
 // Not thread-safe: one file belongs to one thread.

@@ -1,12 +1,14 @@
 #include "sdk/analytics/remote_config.hpp"
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/core/log.hpp"
+#include "engine/device/connectivity.hpp"
 #include "engine/trace/trace.hpp"
-#include "sdk/common/atomic_file.hpp"
 #include "sdk/common/http_client.hpp"
 
 namespace sdk {
@@ -40,35 +42,76 @@ std::string Quoted(std::string_view before, std::string_view name, std::string_v
     return text;
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string& bytes, std::string& reason) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = Quoted("cannot read ", path.string(), "");
+// Reads a served file: a regular file only (a FIFO would wait for a writer, a device might never
+// end), and no more than the bound, which is applied while reading.
+bool ReadServedFile(const std::string& path, std::string& bytes, std::string& reason) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = Quoted("cannot read ", path, "");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    if (bytes.size() > kMaxBodyBytes) {
-        reason = Quoted("", path.string(), " is longer than " + std::to_string(kMaxBodyBytes) + " bytes");
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string tooLong = Quoted("", path, " is longer than " + std::to_string(kMaxBodyBytes) + " bytes");
+    if (!regular || static_cast<uintmax_t>(info.st_size) > kMaxBodyBytes) {
+        reason = regular ? tooLong : Quoted("", path, " is not a regular file");
+        ::close(fd);
         return false;
     }
-    return true;
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char chunk[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            if (n < 0) reason = Quoted("cannot read ", path, "");
+            return n == 0;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (bytes.size() > kMaxBodyBytes) {  // grew while being read
+            reason = tooLong;
+            ::close(fd);
+            return false;
+        }
+    }
 }
 
 }  // namespace
 
 RemoteConfig::RemoteConfig(Workers& workers, std::filesystem::path folder, std::string source)
-    : workers_(workers), source_(std::move(source)) {
-    if (folder.empty()) return;
-    file_ = folder / kFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::string bytes, reason;
-    if (!ReadFile(file_, bytes, reason) || !ParseRemoteConfigBody(bytes, active_, reason)) {
-        engine::Log::Warning("Remote config store '" + file_.string() + "' is unusable (" + reason +
-                             "); starting without stored values");
+    : workers_(workers),
+      store_(std::move(folder), kFileName, "remote config", "the values are active for this run only"),
+      source_(std::move(source)) {
+    store_.Load([this](const std::string& bytes, std::string& reason) {
+        if (bytes.size() > kMaxBodyBytes) {
+            reason = "the file is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+            return false;
+        }
+        return ParseRemoteConfigBody(bytes, active_, reason);
+    });
+}
+
+RemoteConfig::~RemoteConfig() {
+    if (networkListener_) engine::Connectivity::Unlisten(networkListener_);
+}
+
+void RemoteConfig::WhenOnline(std::function<void()> start) {
+    if (engine::Connectivity::IsOnline()) {
+        start();
+        return;
     }
+    waitingForNetwork_.push_back(std::move(start));
+    if (networkListener_) return;
+    networkListener_ = engine::Connectivity::Listen([this](bool online) {
+        if (!online) return;
+        engine::Connectivity::Unlisten(networkListener_);
+        networkListener_ = 0;
+        auto starts = std::move(waitingForNetwork_);
+        waitingForNetwork_.clear();
+        for (auto& waiting : starts) waiting();
+    });
 }
 
 RemoteConfig::FetchResult RemoteConfig::ReadSource(const std::string& source,
@@ -80,7 +123,7 @@ RemoteConfig::FetchResult RemoteConfig::ReadSource(const std::string& source,
         return result;
     }
     if (source.rfind("file://", 0) == 0) {
-        if (!ReadFile(source.substr(7), body, result.reason)) return result;
+        if (!ReadServedFile(source.substr(7), body, result.reason)) return result;
     } else if (source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0) {
         HttpRequest request{source};
         request.maxBodyBytes = kMaxBodyBytes;
@@ -110,8 +153,6 @@ AsyncTask RemoteConfig::FetchAsync(double cacheExpirySeconds) {
             std::lock_guard<std::mutex> lock(mutex_);
             info_.lastFetchStatus = LastFetchStatus::Pending;
         }
-        if (engine::Trace::On())
-            engine::Trace::Event("remote_config").Field("phase", "fetch").Field("status", "pending");
         auto result = std::make_shared<FetchResult>();
         double now = engine::Time::realtimeSinceStartup();
         if (cacheExpirySeconds > 0 && lastSuccessRealtime_ &&
@@ -120,16 +161,28 @@ AsyncTask RemoteConfig::FetchAsync(double cacheExpirySeconds) {
             result->values = lastFetched_;
         }
         bool cached = result->ok;
-        std::string source = source_;
-        const std::atomic<bool>& stopping = workers_.stopping();
-        workers_.Run(
-            [result, cached, source, &stopping] {
-                if (!cached) *result = ReadSource(source, stopping);
-            },
-            [this, task, result](const std::string& failure) {
-                if (!failure.empty()) *result = FetchResult{false, {}, failure};
-                OnFetched(task, *result);
-            });
+        bool waits = !cached && !engine::Connectivity::IsOnline();
+        if (engine::Trace::On()) {
+            auto line = engine::Trace::Event("remote_config");
+            line.Field("phase", "fetch").Field("status", "pending");
+            if (waits) line.Field("offline", true);
+        }
+        auto start = [this, task, result, cached] {
+            std::string source = source_;
+            const std::atomic<bool>& stopping = workers_.stopping();
+            workers_.Run(
+                [result, cached, source, &stopping] {
+                    if (!cached) *result = ReadSource(source, stopping);
+                },
+                [this, task, result](const std::string& failure) {
+                    if (!failure.empty()) *result = FetchResult{false, {}, failure};
+                    OnFetched(task, *result);
+                });
+        };
+        if (cached)
+            start();
+        else
+            WhenOnline(std::move(start));
     });
     return task;
 }
@@ -164,28 +217,24 @@ AsyncTask RemoteConfig::ActivateAsync() {
     AsyncTask task([this](std::function<void()> call) { workers_.PostToMainThread(std::move(call)); });
     auto values = std::make_shared<std::optional<RemoteConfigValues>>(std::move(fetched_));
     fetched_.reset();
-    std::filesystem::path file = file_;
-    workers_.Run(
-        [values, file] {
-            if (!*values || file.empty()) return;
-            std::string failure;
-            if (!WriteFileAtomically(file, RemoteConfigBodyText(**values), failure))
-                throw std::runtime_error("the values could not be stored in '" + file.string() +
-                                         "': " + failure);
-        },
-        [this, task, values](const std::string& failure) {
-            if (!failure.empty())
-                engine::Log::Warning("Remote config: " + failure + "; they are active for this run");
-            bool changed = values->has_value();
-            if (changed) active_ = std::move(**values);
-            if (engine::Trace::On()) {
-                engine::Trace::Event("remote_config")
-                    .Field("phase", "activated")
-                    .Field("status", changed ? "success" : "unchanged")
-                    .RawField("values", ValuesJson(active_));
-            }
-            task.Complete();
-        });
+    // The store belongs to the main thread; the worker only sets the moment the activation ends.
+    workers_.Run([] {},
+                 [this, task, values](const std::string&) {
+                     bool changed = values->has_value();
+                     if (changed) {
+                         // A failed save is logged by the store; the values are active for this run.
+                         std::string bytes = RemoteConfigBodyText(**values);
+                         store_.Save(bytes);
+                         active_ = std::move(**values);
+                     }
+                     if (engine::Trace::On()) {
+                         engine::Trace::Event("remote_config")
+                             .Field("phase", "activated")
+                             .Field("status", changed ? "success" : "unchanged")
+                             .RawField("values", ValuesJson(active_));
+                     }
+                     task.Complete();
+                 });
     return task;
 }
 

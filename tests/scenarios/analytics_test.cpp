@@ -2,13 +2,17 @@
 
 #include <httplib.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tests/scenarios/app_process.hpp"
 #include "tests/scenarios/app_run.hpp"
+#include "tests/sdk/collector.hpp"
 
 namespace scenario {
 namespace {
@@ -85,6 +89,34 @@ TEST(Analytics, OpeningAWeaponReachesEveryBackendAndTheirQueues) {
         else
             EXPECT_EQ(ServiceEvents(r), firstRun);
     }
+}
+
+// The milestone of the fifth opening is kept while no collector is set; the next start, with one,
+// delivers it in a batch that carries the app's token.
+TEST(Analytics, AttributionRecordsReachTheCollectorWithTheAppToken) {
+    nlohmann::json tokens = nlohmann::json::parse(ReadAll(VT_SOURCE_DIR "/assets/Config/AdjustTokens.json"));
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    StorePrefs(data, 4);
+    RunResult opened = RunApp(dir.path(), kOpenWeapon, "--data-dir " + Quote(data.string()));
+    ASSERT_EQ(opened.exitCode, 0) << opened.errors;
+
+    sdk::testing::Collector collector;
+    ASSERT_GT(collector.port(), 0);
+    // No script: the app runs at real pace until it is asked to stop.
+    AppProcess app({"--headless", "--ads-fill", "none", "--data-dir", data.string(), "--attribution-url",
+                    collector.Url()},
+                   (dir.path() / "errors.txt").string());
+    ASSERT_TRUE(app.started());
+    bool arrived = app.WaitUntil([&] { return !collector.Batches().empty(); }, std::chrono::seconds(60));
+    EXPECT_EQ(app.Stop(), 0) << ReadAll(dir.path() / "errors.txt");
+    ASSERT_TRUE(arrived) << "no attribution batch within 60 s; " << ReadAll(dir.path() / "errors.txt");
+    nlohmann::json batch = collector.Batches()[0];
+    EXPECT_EQ(batch["source"], "attribution");
+    EXPECT_EQ(batch["app_token"], tokens["AppToken"]);
+    ASSERT_EQ(batch["events"].size(), 1u) << batch.dump();
+    EXPECT_EQ(batch["events"][0]["kind"], "event");
+    EXPECT_EQ(batch["events"][0]["token"], tokens["unit_gun_5"]);
 }
 
 // A loopback server serving remote config on an ephemeral port, for the length of a test.
@@ -202,6 +234,42 @@ TEST(Analytics, RemoteBannerTypeMovesTheNextRunsBannerToTheSecondNetwork) {
         attributed = attributed || (e.value("network", "") == "admob" && e["source"] == "applovin_max_sdk");
     EXPECT_TRUE(logged);
     EXPECT_TRUE(attributed);
+}
+
+// A FIFO given as the served file is refused at once: the run neither waits for a writer nor
+// for the fetch when it quits.
+TEST(Analytics, RemoteConfigFromAFifoFailsAndTheRunEnds) {
+    TempDir dir;
+    std::filesystem::path fifo = dir.path() / "served.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    RunResult r =
+        RunAppWithin(60, dir.path(), "wait 2\nquit\n", "--remote-config " + Quote("file://" + fifo.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto phases = r.Events("remote_config");
+    ASSERT_EQ(phases.size(), 2u);
+    EXPECT_EQ(phases[1]["status"], "failure");
+    EXPECT_EQ(phases[1]["reason"], "'" + fifo.string() + "' is not a regular file");
+}
+
+// Offline from the start, the fetch waits; once the device is online it is made and activated.
+TEST(Analytics, RemoteConfigWaitsForTheNetworkAndFetchesOnceOnline) {
+    TempDir dir;
+    ConfigServer server(R"({"banner_type":"admob"})");
+    RunResult r = RunApp(
+        dir.path(), "wait 3\nnetwork online\nwait 1\nquit\n",
+        "--offline --data-dir " + Quote((dir.path() / "data").string()) + " --remote-config " + server.Url());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    int64_t online = -1;
+    for (const auto& e : r.Events("connectivity"))
+        if (e["online"] == true) online = e["frame"];
+    ASSERT_GT(online, 0);
+    auto phases = r.Events("remote_config");
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[0]["offline"], true);
+    EXPECT_LT(phases[0]["frame"].get<int64_t>(), online);
+    EXPECT_EQ(phases[1]["status"], "success");
+    EXPECT_GT(phases[1]["frame"].get<int64_t>(), online) << "not fetched while offline";
+    EXPECT_EQ(phases[2]["values"], nlohmann::json({{"banner_type", "admob"}}));
 }
 
 TEST(Analytics, BadServiceAddressesStopTheRunWithTheirOption) {

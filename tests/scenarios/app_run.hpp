@@ -53,14 +53,15 @@ inline std::string Quote(const std::string& s) {
 // The simulated ad networks fill nothing unless `options` pass their own --ads-fill, so flows that
 // are not about ads are not interrupted by one.
 inline RunResult RunApp(const std::filesystem::path& dir, const std::string& script,
-                        const std::string& options = "", const std::string& scriptName = "script.txt") {
+                        const std::string& options = "", const std::string& scriptName = "script.txt",
+                        const std::string& prefix = "") {
     std::string adsFill = options.find("--ads-fill") == std::string::npos ? " --ads-fill none" : "";
     std::filesystem::path scriptFile = dir / scriptName, traceFile = dir / "trace.jsonl",
                           errFile = dir / "errors.txt";
     std::ofstream(scriptFile) << script;
-    std::string command = Quote(VT_APP_BINARY) + " --headless --script " + Quote(scriptFile.string()) +
-                          " --trace " + Quote(traceFile.string()) + adsFill + " " + options + " 2>" +
-                          Quote(errFile.string()) + " >/dev/null";
+    std::string command = prefix + Quote(VT_APP_BINARY) + " --headless --script " +
+                          Quote(scriptFile.string()) + " --trace " + Quote(traceFile.string()) + adsFill +
+                          " " + options + " 2>" + Quote(errFile.string()) + " >/dev/null";
     int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -73,6 +74,13 @@ inline RunResult RunApp(const std::filesystem::path& dir, const std::string& scr
         if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line));
     }
     return result;
+}
+
+// RunApp for a run that might hang: SIGKILLed after `seconds` (exit code 137), so a hang fails
+// the test instead of stalling the suite.
+inline RunResult RunAppWithin(int seconds, const std::filesystem::path& dir, const std::string& script,
+                              const std::string& options = "") {
+    return RunApp(dir, script, options, "script.txt", "timeout -s KILL " + std::to_string(seconds) + " ");
 }
 
 }  // namespace scenario

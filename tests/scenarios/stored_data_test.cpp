@@ -2,6 +2,8 @@
 // day counted at every start, read back from the `prefs` trace events as an outside observer would.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "tests/scenarios/app_run.hpp"
@@ -76,6 +78,48 @@ TEST_F(StoredData, AnUnwritableDataFolderPlaysOnThenEndsNonZeroSayingTheDataWasN
     std::string last = r.errors.substr(r.errors.rfind('\n', r.errors.size() - 2) + 1);
     EXPECT_NE(last.find("the player's data could not be stored in '" + dataDir + "'"), std::string::npos)
         << r.errors;
+}
+
+// Something other than a file where a stored file belongs (a FIFO nobody writes, a folder, a
+// file far too long) is moved aside with a warning naming it, and the run plays on and stores anew.
+TEST_F(StoredData, AStoredFileThatIsNoRegularFileIsMovedAsideAndTheRunPlaysOn) {
+    enum class Kind { Fifo, Folder, Huge };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"prefs.json", Kind::Fifo, "not a regular file"},
+        {"notifications.json", Kind::Fifo, "not a regular file"},
+        {"remote_config.json", Kind::Fifo, "not a regular file"},
+        {"remote_config.json", Kind::Folder, "not a regular file"},
+        {"notifications.json", Kind::Huge, "the file is larger than"},
+        {"remote_config.json", Kind::Huge, "the file is larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.reason);
+        TempDir run;
+        std::filesystem::path data = run.path() / "data", file = data / c.name;
+        std::filesystem::create_directories(data);
+        if (c.kind == Kind::Fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
+        if (c.kind == Kind::Folder) std::filesystem::create_directory(file);
+        if (c.kind == Kind::Huge) {
+            std::ofstream(file) << "{}";
+            std::filesystem::resize_file(file, std::uintmax_t{100} << 20);  // sparse: costs no disk
+        }
+        RunResult r = RunAppWithin(60, run.path(), "wait 1\nquit\n", "--data-dir " + Quote(data.string()));
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        EXPECT_NE(r.errors.find("\"" + file.string() + "\" cannot be read (" + c.reason), std::string::npos)
+            << r.errors;
+        std::filesystem::path aside = data / (std::string(c.name) + ".corrupt-1");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << r.errors;
+        EXPECT_NE(r.errors.find(aside.string()), std::string::npos) << r.errors;
+        if (std::string(c.name) != "remote_config.json") {
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << "stored again by this run";
+        }
+    }
 }
 
 }  // namespace

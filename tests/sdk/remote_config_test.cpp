@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/device/connectivity.hpp"
 #include "tests/sdk/sdk_fixture.hpp"
 
 namespace sdk {
@@ -124,12 +125,65 @@ TEST_F(RemoteConfigTest, HttpFetchReportsEachFailureWithItsReason) {
     serving.join();
 }
 
+// A file source is read only when it is a regular file, and only up to the bound.
+TEST_F(RemoteConfigTest, FileSourceThatIsNoRegularFileOrTooLongIsRefusedAsItIsRead) {
+    std::filesystem::create_directory(folder / "folder");
+    Write(folder / "long.json", "{\"banner_type\":\"" + std::string(1 << 20, 'x') + "\"}");
+    struct Case {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"/dev/zero", "'/dev/zero' is not a regular file"},
+        {(folder / "folder").string(), "'" + (folder / "folder").string() + "' is not a regular file"},
+        {(folder / "long.json").string(),
+         "'" + (folder / "long.json").string() + "' is longer than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        RemoteConfig config(*workers, {}, "file://" + c.path);
+        ConfigInfo info = FetchAndActivate(config);
+        EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure) << c.path;
+        EXPECT_EQ(info.failureReason, c.reason) << c.path;
+    }
+}
+
+// Offline, the fetch waits without asking the source; back online it asks and completes.
+TEST_F(RemoteConfigTest, OfflineTheFetchWaitsForTheNetwork) {
+    Write(folder / "served.json", R"({"banner_type":"admob"})");
+    RemoteConfig config(*workers, folder, "file://" + (folder / "served.json").string());
+    engine::Connectivity::SetOnline(false);
+    bool fetched = false;
+    config.FetchAsync(0).ContinueWithOnMainThread([&](const AsyncTask&) { fetched = true; });
+    Frames(600);
+    EXPECT_FALSE(fetched);
+    EXPECT_EQ(config.Info().lastFetchStatus, LastFetchStatus::Pending);
+    engine::Connectivity::SetOnline(true);
+    Frames(5);
+    EXPECT_FALSE(fetched) << "asked when the network came back, answered after the latency";
+    Frames(20);
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(config.Info().lastFetchStatus, LastFetchStatus::Success);
+}
+
+// A config destroyed while its fetch waits for the network is not called back.
+TEST_F(RemoteConfigTest, AFetchWaitingForTheNetworkEndsWithItsConfig) {
+    engine::Connectivity::SetOnline(false);
+    {
+        RemoteConfig config(*workers, {}, "");
+        config.FetchAsync(0);
+        Frames(2);
+    }
+    engine::Connectivity::SetOnline(true);
+    Frames(20);
+}
+
 TEST_F(RemoteConfigTest, UnusableStoreIsNamedAndStartsEmpty) {
     Write(folder / RemoteConfig::kFileName, "{\"banner_type\":");
     engine::LogCapture log;
     RemoteConfig config(*workers, folder, "");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, RemoteConfig::kFileName));
     EXPECT_FALSE(config.GetValue("banner_type"));
+    EXPECT_EQ(Read(folder / (std::string(RemoteConfig::kFileName) + ".corrupt-1")), "{\"banner_type\":")
+        << "moved aside, not lost";
 }
 
 }  // namespace
