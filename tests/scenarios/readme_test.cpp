@@ -124,6 +124,65 @@ TEST(Readme, EveryExampleScriptRunsAsWrittenWithTheDefaultOptions) {
     }
 }
 
+// The option names in `text`: the first word of each line that starts (after spaces) with "--".
+std::set<std::string> OptionNames(const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    std::regex option(R"(^\s*(--[a-z-]+))");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, option)) names.insert(m[1]);
+    }
+    return names;
+}
+
+TEST(Readme, TheOptionsItListsAreTheOnesTheAppTakes) {
+    std::string readme = ReadReadme();
+    size_t section = readme.find("\n## Options\n");
+    ASSERT_NE(section, std::string::npos);
+    size_t open = readme.find("```", section);
+    size_t close = readme.find("```", open + 3);
+    ASSERT_NE(close, std::string::npos);
+    std::set<std::string> listed = OptionNames(readme.substr(open + 3, close - open - 3));
+    ASSERT_GT(listed.size(), 10u);
+
+    TempDir dir;
+    std::filesystem::path help = dir.path() / "help.txt";
+    int status = std::system((Quote(VT_APP_BINARY) + " --help >" + Quote(help.string()) + " 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(help);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(listed, OptionNames(text.str())) << text.str();
+}
+
+// Scripts and tools the prose names by their path (`fuzz/run`, `./test`) are there, and a named
+// file is one that runs.
+TEST(Readme, TheScriptsItNamesAreInTheRepositoryAndRun) {
+    std::string readme = ReadReadme();
+    std::string prose = std::regex_replace(readme, std::regex("```[^`]*```"), "");
+    std::regex span("`([^`]+)`");
+    int named = 0;
+    for (auto it = std::sregex_iterator(prose.begin(), prose.end(), span); it != std::sregex_iterator();
+         ++it) {
+        std::string word = (*it)[1].str().substr(0, (*it)[1].str().find(' '));
+        // Paths in the repository only: not generated folders, placeholders, globs or addresses.
+        if (word.find('/') == std::string::npos || word.starts_with("build/") || word.starts_with("out/") ||
+            word.starts_with("/") || word.starts_with("~") || word.starts_with("-") ||
+            word.find_first_of("*:<") != std::string::npos ||
+            std::regex_search(word, std::regex("[A-Z]{3,}")))
+            continue;
+        std::filesystem::path path = std::filesystem::path(VT_SOURCE_DIR) / word;
+        EXPECT_TRUE(std::filesystem::exists(path)) << word;
+        if (std::filesystem::is_regular_file(path)) {
+            ++named;
+            auto perms = std::filesystem::status(path).permissions();
+            EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none) << word;
+        }
+    }
+    EXPECT_GE(named, 3);
+}
+
 TEST(Readme, TheTraceTableListsEveryEventARunWritesEachOnce) {
     std::string readme = ReadReadme();
     ASSERT_FALSE(readme.empty());
