@@ -48,7 +48,9 @@ DurableFile::DurableFile(DurableFile&& other) noexcept
       fs_(other.fs_),
       saved_(std::move(other.saved_)),
       fileGood_(std::exchange(other.fileGood_, false)),
-      asidePending_(std::exchange(other.asidePending_, false)) {
+      asidePending_(std::exchange(other.asidePending_, false)),
+      keepBackup_(other.keepBackup_),
+      log_(std::move(other.log_)) {
     other.folder_.clear();
 }
 
@@ -66,6 +68,8 @@ DurableFile& DurableFile::operator=(DurableFile&& other) noexcept {
     saved_ = std::move(other.saved_);
     fileGood_ = std::exchange(other.fileGood_, false);
     asidePending_ = std::exchange(other.asidePending_, false);
+    keepBackup_ = other.keepBackup_;
+    log_ = std::move(other.log_);
     return *this;
 }
 
@@ -90,6 +94,14 @@ std::string DurableFile::Quoted(const std::filesystem::path& path) const {
 
 std::string DurableFile::FailureText(std::string_view what, std::string_view name, int error) const {
     return std::string(what) + " " + Quoted(folder_ / name) + ": " + std::strerror(error);
+}
+
+void DurableFile::Say(LogLevel level, const std::string& text) const {
+    if (log_) {
+        log_(level, text);
+    } else {
+        Log::Write(level, text);
+    }
 }
 
 // ---- Reading ----
@@ -171,14 +183,14 @@ bool DurableFile::Load(const Reader& read) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error) {
-        Log::Error(tag_ + ": cannot create the folder " + Quoted(folder_) + ": " + error.message() +
-                   "; starting empty");
+        Say(LogLevel::Error, tag_ + ": cannot create the folder " + Quoted(folder_) + ": " + error.message() +
+                                 "; starting empty");
     }
     int dir = fs_->Open(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0) {
         if (!error) {
-            Log::Error(tag_ + ": cannot open the folder " + Quoted(folder_) + ": " + std::strerror(errno) +
-                       "; starting empty");
+            Say(LogLevel::Error, tag_ + ": cannot open the folder " + Quoted(folder_) + ": " +
+                                     std::strerror(errno) + "; starting empty");
         }
         // A store file may be there unread; keep it from being overwritten by the first save.
         asidePending_ = true;
@@ -187,7 +199,7 @@ bool DurableFile::Load(const Reader& read) {
 
     Loaded main = ReadFile(dir, name_.c_str(), read);
     if (main.status == Loaded::Status::Ok) {
-        saved_ = std::move(main.bytes);
+        if (keepBackup_) saved_ = std::move(main.bytes);
         fileGood_ = true;
         fs_->Close(dir);
         return true;
@@ -206,7 +218,7 @@ bool DurableFile::Load(const Reader& read) {
             asidePending_ = true;
         }
     }
-    Loaded backup = ReadFile(dir, backup_.c_str(), read);
+    Loaded backup = keepBackup_ ? ReadFile(dir, backup_.c_str(), read) : Loaded{};
     if (backup.status == Loaded::Status::Ok) {
         if (main.status == Loaded::Status::Missing) message = file + " is missing; ";
         message += "starting from the backup " + Quoted(BackupPath());
@@ -220,7 +232,7 @@ bool DurableFile::Load(const Reader& read) {
     } else if (main.status == Loaded::Status::Bad) {
         message += "no backup; starting empty";
     }
-    if (!message.empty()) Log::Warning(message);
+    if (!message.empty()) Say(LogLevel::Warning, message);
     // Put the recovered state back in place as the store file, so the next open reads it directly.
     if (backup.status == Loaded::Status::Ok) SaveTo(dir, backup.bytes);
     fs_->Close(dir);
@@ -232,8 +244,9 @@ bool DurableFile::Load(const Reader& read) {
 bool DurableFile::Save(std::string& bytes) {
     if (!Persistent()) return true;
     if (bytes.size() > kMaxBytes) {
-        Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) + ": " + std::to_string(bytes.size()) +
-                   " bytes is more than the " + std::to_string(kMaxBytes) + " it reads back" + unsaved_);
+        Say(LogLevel::Error, tag_ + ": cannot save " + Quoted(FilePath()) + ": " +
+                                 std::to_string(bytes.size()) + " bytes is more than the " +
+                                 std::to_string(kMaxBytes) + " it reads back" + unsaved_);
         return false;
     }
     int dir = fs_->Open(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
@@ -244,8 +257,8 @@ bool DurableFile::Save(std::string& bytes) {
         dir = fs_->Open(AT_FDCWD, folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     }
     if (dir < 0) {
-        Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) +
-                   ": opening the folder: " + std::strerror(errno) + unsaved_);
+        Say(LogLevel::Error, tag_ + ": cannot save " + Quoted(FilePath()) +
+                                 ": opening the folder: " + std::strerror(errno) + unsaved_);
         return false;
     }
     bool saved = SaveTo(dir, bytes);
@@ -257,36 +270,36 @@ bool DurableFile::SaveTo(int dir, std::string& bytes) {
     if (asidePending_) {
         std::string movedTo;
         if (!MoveAside(dir, name_.c_str(), kCorrupt, movedTo)) {
-            Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) +
-                       ": it holds content that was not read and cannot be moved aside (" +
-                       std::strerror(errno) + "), so it is not overwritten" + unsaved_);
+            Say(LogLevel::Error, tag_ + ": cannot save " + Quoted(FilePath()) +
+                                     ": it holds content that was not read and cannot be moved aside (" +
+                                     std::strerror(errno) + "), so it is not overwritten" + unsaved_);
             return false;
         }
         asidePending_ = false;
         if (!movedTo.empty()) {
-            Log::Warning(tag_ + ": moved the unread store file " + Quoted(FilePath()) + " to " +
-                         Quoted(movedTo));
+            Say(LogLevel::Warning,
+                tag_ + ": moved the unread store file " + Quoted(FilePath()) + " to " + Quoted(movedTo));
         }
     }
     std::string failure;
     if (!WriteFile(dir, temp_.c_str(), bytes, failure)) {
-        Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) + ": " + failure + unsaved_);
+        Say(LogLevel::Error, tag_ + ": cannot save " + Quoted(FilePath()) + ": " + failure + unsaved_);
         return false;
     }
-    if (fileGood_) KeepBackup(dir);
+    if (fileGood_ && keepBackup_) KeepBackup(dir);
     if (fs_->Rename(dir, temp_.c_str(), name_.c_str()) != 0) {
         int error = errno;
         fs_->Unlink(dir, temp_.c_str());
-        Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) + ": " +
-                   FailureText("renaming", temp_, error) + unsaved_);
+        Say(LogLevel::Error, tag_ + ": cannot save " + Quoted(FilePath()) + ": " +
+                                 FailureText("renaming", temp_, error) + unsaved_);
         return false;
     }
     // The new file is in place; only the folder entry remains to be made durable.
     fileGood_ = true;
     std::swap(bytes, saved_);
     if (fs_->Fsync(dir) != 0) {
-        Log::Error(tag_ + ": cannot save " + Quoted(FilePath()) + ": " +
-                   FailureText("syncing the folder", "", errno) + unsaved_);
+        Say(LogLevel::Error, tag_ + ": cannot save " + Quoted(FilePath()) + ": " +
+                                 FailureText("syncing the folder", "", errno) + unsaved_);
         return false;
     }
     return true;
@@ -340,8 +353,9 @@ bool DurableFile::ClearStale(int dir, const char* name, std::string& failure) {
     std::string movedTo;
     if (MoveAside(dir, name, kStale, movedTo)) {
         if (!movedTo.empty()) {
-            Log::Warning(tag_ + ": " + FailureText("cannot remove the stale temporary file", name, error) +
-                         "; moved it to " + Quoted(movedTo));
+            Say(LogLevel::Warning, tag_ + ": " +
+                                       FailureText("cannot remove the stale temporary file", name, error) +
+                                       "; moved it to " + Quoted(movedTo));
         }
         return true;
     }
@@ -354,19 +368,20 @@ bool DurableFile::ClearStale(int dir, const char* name, std::string& failure) {
 void DurableFile::KeepBackup(int dir) {
     std::string stale;
     if (!ClearStale(dir, backupTemp_.c_str(), stale)) {
-        Log::Warning(tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " + stale);
+        Say(LogLevel::Warning, tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " + stale);
         return;
     }
     if (fs_->Link(dir, name_.c_str(), backupTemp_.c_str()) != 0) {
         std::string failure;
         if (!WriteFile(dir, backupTemp_.c_str(), saved_, failure)) {
-            Log::Warning(tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " + failure);
+            Say(LogLevel::Warning,
+                tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " + failure);
             return;
         }
     }
     if (fs_->Rename(dir, backupTemp_.c_str(), backup_.c_str()) != 0) {
-        Log::Warning(tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " +
-                     FailureText("renaming", backupTemp_, errno));
+        Say(LogLevel::Warning, tag_ + ": cannot update the backup " + Quoted(BackupPath()) + ": " +
+                                   FailureText("renaming", backupTemp_, errno));
         fs_->Unlink(dir, backupTemp_.c_str());
     }
 }

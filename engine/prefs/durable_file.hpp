@@ -17,6 +17,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "engine/core/log.hpp"
+
 namespace engine {
 
 class PrefsFileSystem;
@@ -52,6 +54,13 @@ public:
     // earlier run is removed, or moved aside as `<name>.tmp.stale-<n>` when it cannot be (a folder).
     bool Save(std::string& bytes);
 
+    // No `<name>.bak`: Save keeps none and Load never falls back to one. For a file whose older
+    // content must not come back (an event queue, whose sequence numbers only grow).
+    void KeepNoBackup() { keepBackup_ = false; }
+    // Where this file's log lines go instead of the engine's log (a file kept from a worker thread
+    // hands them to the main thread).
+    void SetLog(std::function<void(LogLevel, const std::string&)> log) { log_ = std::move(log); }
+
     bool Persistent() const { return !folder_.empty(); }
     const std::filesystem::path& Folder() const { return folder_; }
     // The file and its backup (empty paths when not persistent).
@@ -68,6 +77,7 @@ private:
     void KeepBackup(int dir);
     std::string FailureText(std::string_view what, std::string_view name, int error) const;
     std::string Quoted(const std::filesystem::path& path) const;
+    void Say(LogLevel level, const std::string& text) const;
 
     std::filesystem::path folder_;
     std::string name_, temp_, backup_, backupTemp_;
@@ -80,6 +90,8 @@ private:
     bool fileGood_ = false;
     // An unreadable file could not be moved aside; saving would overwrite it.
     bool asidePending_ = false;
+    bool keepBackup_ = true;
+    std::function<void(LogLevel, const std::string&)> log_;
 };
 
 // Reads a stored file's text as a JSON object for a Reader: false with `reason` saying why when the
