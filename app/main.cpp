@@ -29,6 +29,7 @@
 #include "sdk/ads/ad_sandbox.hpp"
 #include "sdk/analytics/analytics_sdk.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
+#include "sdk/common/http_client.hpp"
 
 namespace {
 
@@ -36,6 +37,8 @@ std::atomic<bool> stopRequested{false};
 
 void OnSignal(int) {
     stopRequested.store(true);
+    // A transfer in flight would hold the quit back until its timeout.
+    sdk::AbortAllTransfers();
 }
 
 engine::LocalDateTime LocalNow() {
@@ -234,8 +237,20 @@ int GameRun::Finish() {
         runner_.reset();
     }
 
-    // The run played on without storing what the player did: one last try, then say so where it
-    // is seen last, and fail the run.
+    // Quitting: no transfer may hold the services' workers back.
+    sdk::AbortAllTransfers();
+    // The run played on without storing what the player did, or the services' events: one last
+    // try, then say what was lost where it is seen last, and fail the run.
+    std::vector<std::pair<uint64_t, std::filesystem::path>> queues;
+    if (analytics_) queues.emplace_back(analytics_->Close(), analytics_->queue().file());
+    if (attribution_) queues.emplace_back(attribution_->Close(), attribution_->queue().file());
+    for (const auto& [lost, file] : queues) {
+        if (lost == 0) continue;
+        std::cerr << "volleytone: " << lost << (lost == 1 ? " event" : " events")
+                  << " could not be stored in '" << file.string()
+                  << "' nor sent (see the warnings above); they are lost\n";
+        if (code == 0) code = 1;
+    }
     if (store_ && !store_->Close()) {
         std::cerr << "volleytone: the player's data could not be stored in '" << store_->Folder().string()
                   << "' (see the errors above); this run's settings, unlocks and counts are lost\n";
@@ -283,6 +298,8 @@ int main(int argc, char** argv) {
         std::cout << app::NotificationListing(stored, options.localTime ? *options.localTime : LocalNow());
         return 0;
     }
+    // Before the handlers: it makes the pipe through which they wake transfers in flight.
+    sdk::HttpGlobalInit();
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     return Run(options);

@@ -5,12 +5,12 @@
 namespace engine {
 
 NetworkReachability Connectivity::internetReachability() {
-    return online_ ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return IsOnline() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
 void Connectivity::SetOnline(bool online) {
-    if (online == online_) return;
-    online_ = online;
+    if (online == IsOnline()) return;
+    online_.store(online, std::memory_order_relaxed);
     if (Trace::On()) Trace::Event("connectivity").Field("online", online);
     // A copy: a listener may stop listening, or start another, while it is told.
     auto listeners = listeners_;

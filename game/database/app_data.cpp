@@ -13,6 +13,7 @@ AppSetting AppSetting::Defaults() {
     setting.flash = true;
     setting.effect = true;
     setting.ratenumber = 2;
+    setting.reduceflash = false;
     return setting;
 }
 

@@ -40,10 +40,15 @@ AnalyticsSdk::AnalyticsSdk(engine::World& world, AnalyticsSdkOptions options) : 
 AnalyticsSdk::~AnalyticsSdk() {
     if (current_ == this) current_ = nullptr;
     // The uploader first (it reads the queue), then the queue's last write, then the workers.
-    uploader_.reset();
+    Close();
     queue_.reset();
     remoteConfig_.reset();
     workers_.reset();
+}
+
+uint64_t AnalyticsSdk::Close() {
+    uploader_.reset();
+    return queue_->Close();
 }
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation) {

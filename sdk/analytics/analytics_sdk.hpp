@@ -58,6 +58,9 @@ public:
     AnalyticsSdk(engine::World& world, AnalyticsSdkOptions options);
     // Stops the workers; what was logged and not yet written gets one last try.
     ~AnalyticsSdk();
+    // Stops sending, then gives what is held one last try to be stored. Returns how many events
+    // are neither stored nor sent (lost with this run); later calls return the same. Main thread.
+    uint64_t Close();
     AnalyticsSdk(const AnalyticsSdk&) = delete;
     AnalyticsSdk& operator=(const AnalyticsSdk&) = delete;
 

@@ -17,9 +17,14 @@ AttributionSdk::AttributionSdk(engine::World& world, AttributionSdkOptions optio
 
 AttributionSdk::~AttributionSdk() {
     if (current_ == this) current_ = nullptr;
-    uploader_.reset();
+    Close();
     queue_.reset();
     workers_.reset();
+}
+
+uint64_t AttributionSdk::Close() {
+    uploader_.reset();
+    return queue_->Close();
 }
 
 void AttributionSdk::Start(const std::string& appToken) {

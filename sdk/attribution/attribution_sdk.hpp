@@ -50,6 +50,9 @@ public:
 
     AttributionSdk(engine::World& world, AttributionSdkOptions options);
     ~AttributionSdk();
+    // Stops sending, then gives what is held one last try to be stored. Returns how many records
+    // are neither stored nor sent (lost with this run); later calls return the same.
+    uint64_t Close();
     AttributionSdk(const AttributionSdk&) = delete;
     AttributionSdk& operator=(const AttributionSdk&) = delete;
 

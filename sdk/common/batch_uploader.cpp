@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/device/connectivity.hpp"
 #include "sdk/common/http_client.hpp"
 
 namespace sdk {
@@ -36,6 +37,14 @@ void BatchUploader::Loop() {
     bool failing = false;
     while (!stop_) {
         if (!queue_.WaitForUnsent(options_.batchSize, batch, stop_)) break;
+        if (!engine::Connectivity::IsOnline()) {
+            // Offline: the batch stays queued until the device is back online; no failure.
+            queue_.Unsend(batch.front().seq - 1);
+            ++offlineWaits_;
+            std::unique_lock<std::mutex> lock(sleepMutex_);
+            sleepWake_.wait_for(lock, options_.offlinePoll, [&] { return stop_.load(); });
+            continue;
+        }
         body = "{\"source\":" + nlohmann::json(options_.source).dump() +
                ",\"install\":" + nlohmann::json(queue_.install()).dump() +
                ",\"dropped\":" + std::to_string(queue_.stats().dropped);
@@ -52,6 +61,9 @@ void BatchUploader::Loop() {
         HttpRequest request{options_.url};
         request.timeoutSeconds = options_.timeoutSeconds;
         request.abort = &stop_;
+        // The collector's answer is its status; its body is not needed.
+        request.maxBodyBytes = 4096;
+        request.keepBodyPrefix = true;
         HttpResult result = HttpPost(request, "application/json", body);
         if (result.Ok()) {
             queue_.MarkSent(batch.back().seq);

@@ -7,7 +7,11 @@
 // status, no connection, a connection closed mid-answer, a timeout) keeps them, and the same
 // events are sent again after a back-off that doubles from `backoffStart` up to `backoffMax`.
 // A collector that took a batch and then lost the connection may see it twice; `install` and
-// `seq` name each event for good, so it can tell.
+// `seq` name each event for good, so it can tell. Any 2xx is success; of the answer's body only a
+// short prefix is read.
+//
+// Nothing is sent while the device is offline (engine::Connectivity, asked before every send):
+// the events wait in the queue and go once it is back online.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +32,7 @@ struct UploadOptions {
     std::chrono::milliseconds backoffStart{1000};
     std::chrono::milliseconds backoffMax{60000};
     long timeoutSeconds = 15;
+    std::chrono::milliseconds offlinePoll{250};  // between two looks at the connectivity while offline
 };
 
 class BatchUploader {
@@ -45,6 +50,8 @@ public:
     // Batches the collector has taken, and failed attempts, so far.
     uint64_t sentBatches() const { return sent_.load(); }
     uint64_t failedAttempts() const { return failed_.load(); }
+    // Times a batch was held back because the device was offline.
+    uint64_t offlineWaits() const { return offlineWaits_.load(); }
 
 private:
     void Loop();
@@ -55,7 +62,7 @@ private:
     std::mutex fieldsMutex_;
     std::string batchFields_;
     std::atomic<bool> stop_{false};
-    std::atomic<uint64_t> sent_{0}, failed_{0};
+    std::atomic<uint64_t> sent_{0}, failed_{0}, offlineWaits_{0};
     std::mutex sleepMutex_;
     std::condition_variable sleepWake_;
     std::thread thread_;

@@ -8,12 +8,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "engine/core/log.hpp"
-#include "sdk/common/atomic_file.hpp"
 
 namespace sdk {
 
@@ -39,6 +36,36 @@ uint64_t SeqOf(std::string_view line) {
     return seq;
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void AppendLines(std::string& out, const auto& events) {
+    for (const QueuedEvent& event : events) {
+        out += event.line;
+        out += '\n';
+    }
+}
+
+// Removes the events up to `seq` from the front of `events`; true when some went.
+bool PopUpTo(std::deque<QueuedEvent>& events, uint64_t seq) {
+    bool popped = false;
+    while (!events.empty() && events.front().seq <= seq) {
+        events.pop_front();
+        popped = true;
+    }
+    return popped;
+}
+
 }  // namespace
 
 DurableQueue::DurableQueue(DurableQueueOptions options, std::function<void(const std::string&)> warn)
@@ -49,13 +76,23 @@ DurableQueue::DurableQueue(DurableQueueOptions options, std::function<void(const
 }
 
 DurableQueue::~DurableQueue() {
+    Close();
+}
+
+uint64_t DurableQueue::Close() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) return lost_;
+        closed_ = true;
         stopping_ = true;
     }
     writerWake_.notify_all();
     changed_.notify_all();
     writer_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    PopUpTo(unstored_, sentSeq_);
+    lost_ = unstored_.size() + pendingCount_;
+    return lost_;
 }
 
 void DurableQueue::Open() {
@@ -64,22 +101,22 @@ void DurableQueue::Open() {
         return;
     }
     const std::string name = options_.file.string();
-    std::error_code ec;
-    std::filesystem::create_directories(options_.file.parent_path(), ec);
-    bool exists = std::filesystem::exists(options_.file, ec);
+    durable_ = engine::DurableFile(options_.file.parent_path(), options_.file.filename().string(),
+                                   "event queue", "the events stay in memory and the write is retried");
+    durable_.KeepNoBackup();
     QueueFileContents contents;
-    if (exists) {
-        std::ifstream in(options_.file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        if (!in) engine::Log::Warning("Event queue '" + name + "' could not be read; starting empty");
-        contents = ParseQueueFile(bytes.str());
-    }
+    bool read = durable_.Load([&](const std::string& bytes, std::string& reason) {
+        contents = ParseQueueFile(bytes);
+        reason = contents.refused;
+        return reason.empty();
+    });
+    if (!read) contents = QueueFileContents();
     for (const std::string& problem : contents.problems)
         engine::Log::Warning("Event queue '" + name + "', " + problem + ": skipped");
     bool damaged = !contents.problems.empty() && !(contents.tornTail && contents.problems.size() == 1);
     if (damaged) {
         // Kept for whoever wants to look; the rewrite below replaces it.
+        std::error_code ec;
         for (int n = 1; n < 1000; ++n) {
             std::filesystem::path aside = name + ".corrupt-" + std::to_string(n);
             if (std::filesystem::exists(aside, ec)) continue;
@@ -93,13 +130,18 @@ void DurableQueue::Open() {
     for (QueuedEvent& event : contents.events) stored_.push_back(std::move(event));
     flushedSeq_ = stored_.empty() ? 0 : stored_.back().seq;
     lastAppended_ = flushedSeq_;
-    EnforceBound();
-    if (!exists || !contents.problems.empty() || !contents.hasHeader ||
+    std::string warning;
+    EnforceBound(warning);
+    if (!warning.empty() && warn_) warn_(warning);
+    // A header that lacks the install id is written now, so the id drawn here is the one kept.
+    if (!read || !contents.problems.empty() || !contents.hasHeader || contents.install.empty() ||
         stored_.size() < contents.events.size()) {
+        // A failure is logged by the file itself; the writer tries again.
         std::string failure;
-        if (!RewriteFile(nextSeq_, dropped_, failure))
-            engine::Log::Warning("Event queue '" + name + "' could not be written: " + failure);
+        rewriteWanted_ = !RewriteFile(nextSeq_, dropped_, failure);
     }
+    // From here on the file is the writer thread's: what it reports goes through `warn`.
+    durable_.SetLog([this](engine::LogLevel, const std::string& text) { fileLines_.push_back(text); });
 }
 
 uint64_t DurableQueue::Append(std::string_view fields) {
@@ -125,10 +167,11 @@ uint64_t DurableQueue::Append(std::string_view fields) {
 bool DurableQueue::Flush() {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t target = lastAppended_;
+    auto settled = [&] { return flushedSeq_ >= target || sentSeq_ >= target; };
     writeFailed_ = false;
     writerWake_.notify_one();
-    changed_.wait(lock, [&] { return flushedSeq_ >= target || writeFailed_ || stopping_; });
-    return flushedSeq_ >= target;
+    changed_.wait(lock, [&] { return settled() || writeFailed_ || stopping_; });
+    return settled();
 }
 
 void DurableQueue::SetOnFlushed(std::function<void(uint64_t)> onFlushed) {
@@ -136,22 +179,25 @@ void DurableQueue::SetOnFlushed(std::function<void(uint64_t)> onFlushed) {
     onFlushed_ = std::move(onFlushed);
 }
 
-bool DurableQueue::EnforceBound() {
-    size_t total = stored_.size() + pendingCount_;
+bool DurableQueue::EnforceBound(std::string& warning) {
+    size_t total = stored_.size() + unstored_.size() + pendingCount_;
     if (total <= options_.maxEvents) {
         dropWarned_ = false;
         return false;
     }
     size_t excess = total - options_.maxEvents;
-    bool storedChanged = false;
     uint64_t droppedNow = 0;
     while (excess > 0 && !stored_.empty()) {
         stored_.pop_front();
-        storedChanged = true;
         --excess;
         ++droppedNow;
     }
-    // Still too many: the disk is not taking writes, so the oldest unwritten lines go.
+    // Still too many: the disk is not taking writes, so the oldest unwritten events go.
+    while (excess > 0 && !unstored_.empty()) {
+        unstored_.pop_front();
+        --excess;
+        ++droppedNow;
+    }
     size_t cut = 0;
     while (excess > 0 && pendingCount_ > 0) {
         cut = pending_.find('\n', cut) + 1;
@@ -161,138 +207,169 @@ bool DurableQueue::EnforceBound() {
     }
     if (cut > 0) pending_.erase(0, cut);
     dropped_ += droppedNow;
-    if (!dropWarned_ && droppedNow > 0 && warn_) {
+    if (!dropWarned_ && droppedNow > 0) {
         dropWarned_ = true;
-        warn_("Event queue '" + options_.file.string() + "' is full (" + std::to_string(options_.maxEvents) +
-              " events): the oldest are dropped (" + std::to_string(dropped_) + " so far)");
+        warning = "Event queue '" + options_.file.string() + "' is full (" +
+                  std::to_string(options_.maxEvents) + " events): the oldest are dropped (" +
+                  std::to_string(dropped_) + " so far)";
     }
-    return storedChanged;
+    // The header's count changed, whichever events went.
+    return droppedNow > 0;
+}
+
+void DurableQueue::Say(std::vector<std::string>& warnings) {
+    if (warn_)
+        for (const std::string& text : warnings) warn_(text);
+    warnings.clear();
 }
 
 void DurableQueue::WriterLoop() {
-    std::string batch;
+    std::string batch, bytes, failure, boundWarning;
+    std::vector<std::string> warnings;
+    const bool persistent = !options_.file.empty();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        writerWake_.wait(lock, [&] { return stopping_ || pendingCount_ > 0 || rewriteWanted_; });
+        writerWake_.wait(lock, [&] {
+            return stopping_ || pendingCount_ > 0 || rewriteWanted_ || !unstored_.empty() ||
+                   (!stored_.empty() && stored_.front().seq <= sentSeq_);
+        });
         if (pendingCount_ > 0 && !stopping_ && options_.batchWindow.count() > 0) {
             // Gather a batch: one write and one fsync for everything appended meanwhile.
             writerWake_.wait_for(lock, options_.batchWindow, [&] { return stopping_; });
         }
+        const bool lastPass = stopping_;
+        // What the service already has needs no storing; sent events leave the file.
+        PopUpTo(unstored_, sentSeq_);
+        bool rewrite = PopUpTo(stored_, sentSeq_) || rewriteWanted_;
+        boundWarning.clear();
+        rewrite = EnforceBound(boundWarning) || rewrite;
+        if (!boundWarning.empty()) warnings.push_back(boundWarning);
+        rewriteWanted_ = false;
         batch.clear();
         batch.swap(pending_);
-        size_t batchCount = pendingCount_;
         pendingCount_ = 0;
+        const uint64_t nextSeq = nextSeq_, dropped = dropped_, removing = sentSeq_;
+        auto onFlushed = onFlushed_;
         lock.unlock();
+        Say(warnings);
 
-        bool written = true;
-        std::string failure;
-        if (batchCount > 0 && !options_.file.empty()) written = AppendToFile(batch, failure);
         // Split outside the lock, so Append on the main thread never waits for it.
         written_.clear();
-        if (written) {
-            for (size_t begin = 0; begin < batch.size();) {
-                size_t end = batch.find('\n', begin);
-                std::string_view line(batch.data() + begin, end - begin);
-                written_.push_back({SeqOf(line), std::string(line)});
-                begin = end + 1;
-            }
+        for (size_t begin = 0; begin < batch.size();) {
+            size_t end = batch.find('\n', begin);
+            std::string_view line(batch.data() + begin, end - begin);
+            written_.push_back({SeqOf(line), std::string(line)});
+            begin = end + 1;
         }
+        const bool adding = !written_.empty() || !unstored_.empty();
+        bool written = true;
+        failure.clear();
+        if (persistent && !rewrite && adding) {
+            bytes.clear();
+            AppendLines(bytes, unstored_);
+            bytes += batch;
+            Appended appended = AppendToFile(bytes, failure);
+            written = appended == Appended::Yes;
+            // The file is gone (its folder deleted?): write it whole, with everything held.
+            rewrite = appended == Appended::FileGone;
+        }
+        if (persistent && rewrite) written = RewriteFile(nextSeq, dropped, failure);
 
         lock.lock();
         if (written) {
+            for (QueuedEvent& event : unstored_) stored_.push_back(std::move(event));
+            unstored_.clear();
             for (QueuedEvent& event : written_) stored_.push_back(std::move(event));
-            if (batchCount > 0) {
-                flushedSeq_ = stored_.back().seq;
-                if (writeWarned_ && warn_)
-                    warn_("Event queue '" + options_.file.string() + "' is written again");
-                writeWarned_ = false;
-                writeFailed_ = false;
-                if (onFlushed_) onFlushed_(flushedSeq_);
-            }
+            // Rewritten, or nothing sent was in the file: it holds nothing up to `removing`.
+            removedSeq_ = std::max(removedSeq_, removing);
+            if (adding && !stored_.empty()) flushedSeq_ = std::max(flushedSeq_, stored_.back().seq);
+            if (writeWarned_)
+                warnings.push_back("Event queue '" + options_.file.string() + "' is written again");
+            writeWarned_ = false;
+            writeFailed_ = false;
         } else {
-            // Back in front of what was appended meanwhile, for the next try.
-            batch += pending_;
-            pending_.swap(batch);
-            pendingCount_ += batchCount;
-            if (!writeWarned_ && warn_)
-                warn_("Event queue '" + options_.file.string() + "' cannot be written (" + failure +
-                      "); events are kept in memory and the write is retried");
+            for (QueuedEvent& event : written_) unstored_.push_back(std::move(event));
+            rewriteWanted_ = rewrite;
+            if (!writeWarned_) {
+                // A failed rewrite is described whole by the file's own line.
+                warnings.push_back(rewrite ? failure
+                                           : "Event queue '" + options_.file.string() +
+                                                 "' cannot be written (" + failure +
+                                                 "); events are kept in memory and the write is retried");
+            }
             writeWarned_ = true;
             writeFailed_ = true;
         }
-        bool rewrite = rewriteWanted_ || EnforceBound();
-        rewriteWanted_ = false;
-        while (!stored_.empty() && stored_.front().seq <= sentSeq_) {
-            stored_.pop_front();
-            rewrite = true;
-        }
-        if (options_.file.empty()) removedSeq_ = sentSeq_;
+        written_.clear();
         changed_.notify_all();
-        if (rewrite && !options_.file.empty()) {
-            uint64_t nextSeq = nextSeq_, dropped = dropped_, removing = sentSeq_;
-            lock.unlock();
-            std::string rewriteFailure;
-            // stored_ is read without the lock: only this thread changes it.
-            bool ok = RewriteFile(nextSeq, dropped, rewriteFailure);
-            lock.lock();
-            if (ok) {
-                removedSeq_ = std::max(removedSeq_, removing);
-                changed_.notify_all();
-            } else {
-                rewriteWanted_ = true;
-                if (warn_)
-                    warn_("Event queue '" + options_.file.string() + "' could not be rewritten (" +
-                          rewriteFailure + "); retrying");
-            }
-        }
-        if (stopping_ && (pendingCount_ == 0 || writeFailed_)) break;
-        if (!written || rewriteWanted_) {
+        const uint64_t flushed = flushedSeq_;
+        lock.unlock();
+        Say(warnings);
+        if (written && adding && onFlushed) onFlushed(flushed);
+        lock.lock();
+
+        if (lastPass) break;
+        if (!written) {
             writerWake_.wait_for(lock, options_.retryDelay, [&] { return stopping_; });
-            if (stopping_ && pendingCount_ == 0) break;
         }
     }
     changed_.notify_all();
 }
 
-bool DurableQueue::AppendToFile(const std::string& bytes, std::string& failure) {
-    int fd = ::open(options_.file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+DurableQueue::Appended DurableQueue::AppendToFile(const std::string& bytes, std::string& failure) {
+    // Never created here: a missing file is written whole. Not blocking on a FIFO put in its place.
+    int fd = ::open(options_.file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == ENOENT) return Appended::FileGone;
         failure = ErrorText(errno);
-        return false;
+        return Appended::Failed;
     }
     struct stat before {};
     bool ok = ::fstat(fd, &before) == 0;
-    ok = ok && WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
+    if (ok && !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        failure = "it is not a regular file";
+        return Appended::Failed;
+    }
+    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) {
         failure = ErrorText(errno);
         // No half-written line may stay in the middle of the file.
         if (::ftruncate(fd, before.st_size) == 0) ::fsync(fd);
     }
-    ::close(fd);
-    return ok;
+    if (::close(fd) != 0 && ok) {
+        failure = ErrorText(errno);
+        ok = false;
+    }
+    return ok ? Appended::Yes : Appended::Failed;
 }
 
 bool DurableQueue::RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& failure) {
-    std::string bytes;
-    AppendQueueHeader(bytes, install_, nextSeq, dropped);
-    for (const QueuedEvent& event : stored_) {
-        bytes += event.line;
-        bytes += '\n';
-    }
-    return WriteFileAtomically(options_.file, bytes, failure);
+    fileBytes_.clear();
+    AppendQueueHeader(fileBytes_, install_, nextSeq, dropped);
+    AppendLines(fileBytes_, stored_);
+    AppendLines(fileBytes_, unstored_);
+    AppendLines(fileBytes_, written_);
+    fileLines_.clear();
+    if (durable_.Save(fileBytes_)) return true;
+    failure = fileLines_.empty() ? "the file could not be replaced" : fileLines_.back();
+    return false;
 }
 
 bool DurableQueue::WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop) {
     out.clear();
     std::unique_lock<std::mutex> lock(mutex_);
-    auto firstUnsent = [&] {
-        auto it = std::upper_bound(stored_.begin(), stored_.end(), handedOut_,
-                                   [](uint64_t seq, const QueuedEvent& event) { return seq < event.seq; });
-        return static_cast<size_t>(it - stored_.begin());
+    auto unsent = [&](const std::deque<QueuedEvent>& events) {
+        return std::upper_bound(events.begin(), events.end(), handedOut_,
+                                [](uint64_t seq, const QueuedEvent& event) { return seq < event.seq; });
     };
-    changed_.wait(lock, [&] { return stop || stopping_ || firstUnsent() < stored_.size(); });
+    changed_.wait(lock, [&] {
+        return stop || stopping_ || unsent(stored_) != stored_.end() || unsent(unstored_) != unstored_.end();
+    });
     if (stop || stopping_) return false;
-    for (size_t i = firstUnsent(); i < stored_.size() && out.size() < max; ++i) out.push_back(stored_[i]);
+    // Stored events are older than those held after a failed write.
+    for (const auto* events : {&stored_, &unstored_})
+        for (auto it = unsent(*events); it != events->end() && out.size() < max; ++it) out.push_back(*it);
     handedOut_ = out.back().seq;
     return true;
 }
@@ -300,8 +377,8 @@ bool DurableQueue::WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, cons
 void DurableQueue::MarkSent(uint64_t seq) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (seq > sentSeq_) sentSeq_ = seq;
-    rewriteWanted_ = true;
     writerWake_.notify_one();
+    changed_.notify_all();
 }
 
 void DurableQueue::Unsend(uint64_t afterSeq) {
@@ -309,9 +386,9 @@ void DurableQueue::Unsend(uint64_t afterSeq) {
     if (handedOut_ > afterSeq) handedOut_ = afterSeq;
 }
 
-bool DurableQueue::WaitUntilSent(uint64_t seq) {
+bool DurableQueue::WaitUntilSent(uint64_t seq, std::chrono::milliseconds within) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return removedSeq_ >= seq || stopping_; });
+    changed_.wait_for(lock, within, [&] { return removedSeq_ >= seq || stopping_; });
     return removedSeq_ >= seq;
 }
 
@@ -322,7 +399,7 @@ void DurableQueue::WakeWaiters() {
 
 DurableQueue::Stats DurableQueue::stats() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {stored_.size() + pendingCount_, flushedSeq_, dropped_};
+    return {stored_.size() + unstored_.size() + pendingCount_, flushedSeq_, dropped_};
 }
 
 std::string DurableQueue::install() const {

@@ -7,15 +7,18 @@
 // fsyncs; only then are those events "flushed" (OnFlushed reports the newest). A crash loses at
 // most the events not yet flushed; a crash in the middle of a write leaves a cut-short last line,
 // which the next open skips with a warning. Removing events (sent, or dropped because the queue is
-// full) rewrites the file through a temporary file, fsync and rename, so a crash leaves the old
-// or the new file. A write that fails (a full disk) keeps the events in memory and is retried
-// every `retryDelay`.
+// full) rewrites the file whole (engine::DurableFile), so a crash leaves the old or the new file;
+// so does a write that finds the file gone (its folder deleted while the game runs).
+//
+// A write that fails (a full disk, a read-only folder) keeps the events in memory, where the
+// uploader can still send them, and is retried every `retryDelay`. Close says how many events
+// were in the end neither stored nor sent.
 //
 // Bound: at most `maxEvents` are kept; beyond that the oldest are dropped, counted in `dropped`
 // (kept in the file's header) and reported once per episode through `warn`.
 //
 // File form and reader: queue_file.hpp. Threads: Append, Flush and the reads are thread-safe;
-// `warn` and `onFlushed` are called on the writer thread.
+// `warn` and `onFlushed` are called on the writer thread, never while the queue is locked.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/prefs/durable_file.hpp"
 #include "sdk/common/queue_file.hpp"
 
 namespace sdk {
@@ -48,12 +52,15 @@ public:
         uint64_t dropped = 0;     // dropped because the queue was full, over every run
     };
 
-    // Reads the queue back from `options.file` (creating it when missing). Problems with the file
-    // are logged as warnings naming it and the line; an unusable file is moved aside as
-    // "<file>.corrupt-<n>" before it is rewritten, never deleted. `warn` receives the writer
-    // thread's warnings (write failures, drops). Call on the main thread, before the first frame.
+    // Reads the queue back from `options.file` (creating it when missing). Only a regular file of
+    // at most DurableFile::kMaxBytes is read. Problems with the file are logged as warnings naming
+    // it and the line; a file with damaged lines is copied aside as "<file>.corrupt-<n>" before it
+    // is rewritten, and one that cannot be used at all (not a file, too large, numbers that leave
+    // no room) is moved aside so, the queue starting empty; nothing is deleted. `warn` receives
+    // the writer thread's warnings (write failures, drops). Call on the main thread, before the
+    // first frame.
     DurableQueue(DurableQueueOptions options, std::function<void(const std::string&)> warn);
-    // Flushes what is pending (one last try), then stops the writer.
+    // Close, if not done yet.
     ~DurableQueue();
     DurableQueue(const DurableQueue&) = delete;
     DurableQueue& operator=(const DurableQueue&) = delete;
@@ -61,22 +68,26 @@ public:
     // Queues one event. `fields` is a JSON object's text ("{...}"); the queue puts "seq" first.
     // Returns the event's sequence number. Copies into a reused buffer: no disk, no allocation once warm.
     uint64_t Append(std::string_view fields);
-    // Blocks until every event appended before the call is on disk, or the write failed
-    // (false). For quitting and tests; never from a frame.
+    // Blocks until every event appended before the call is on disk or sent (true), or the write
+    // failed (false). For quitting and tests; never from a frame.
     bool Flush();
     // Called on the writer thread after each durable write, with the newest flushed seq.
     void SetOnFlushed(std::function<void(uint64_t)> onFlushed);
+    // Stops the writer after one last try to store what is held. Returns how many events are
+    // neither stored nor sent: lost when the process ends. Stop the uploader first.
+    uint64_t Close();
 
-    // The uploader's side. Waits until events not yet handed out are flushed (or memory-only),
-    // or `stop` turns true (false then); copies at most `max` of them, oldest first, into `out`.
+    // The uploader's side. Waits until events not yet handed out are flushed, held in memory after
+    // a failed write, or memory-only, or until `stop` turns true (false then); copies at most `max`
+    // of them, oldest first, into `out`.
     bool WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop);
     // The service has every event up to `seq`: they are removed (the file is rewritten).
     void MarkSent(uint64_t seq);
     // Puts back events handed out by WaitForUnsent and not sent, so they are handed out again.
     void Unsend(uint64_t afterSeq);
-    // Blocks until the service has every event up to `seq` and the file no longer holds them
-    // (tests and quitting; never from a frame). False when the queue stops first.
-    bool WaitUntilSent(uint64_t seq);
+    // Blocks until the service has every event up to `seq` and the file no longer holds them, for
+    // at most `within` (tests and quitting; never from a frame). False when that did not happen.
+    bool WaitUntilSent(uint64_t seq, std::chrono::milliseconds within);
     // Wakes WaitForUnsent so it can see its stop flag.
     void WakeWaiters();
 
@@ -84,27 +95,37 @@ public:
     // The identity of this installation's queue (hex), kept in the file's header.
     std::string install() const;
     std::vector<QueuedEvent> Snapshot() const;
+    const std::filesystem::path& file() const { return options_.file; }
 
 private:
+    enum class Appended { Yes, Failed, FileGone };
+
     void Open();
     void WriterLoop();
     // Appends `bytes` to the file and syncs; on failure the file is cut back to its old length.
-    bool AppendToFile(const std::string& bytes, std::string& failure);
-    // Replaces the file with the header and the stored events. Reads stored_ without the lock,
-    // which is safe on the writer thread (or before it starts): nothing else changes stored_.
+    Appended AppendToFile(const std::string& bytes, std::string& failure);
+    // Replaces the file with the header, the stored events, those held after a failed write and
+    // the writer's batch (written_). Reads them without the lock, which is safe on the writer
+    // thread (or before it starts): nothing else changes them.
     bool RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& failure);
-    // Drops the oldest beyond the bound; call with the lock held. True when stored events went.
-    bool EnforceBound();
+    // Drops the oldest beyond the bound; call with the lock held. True when some went (the file's
+    // header is then out of date); `warning` receives the episode's one warning.
+    bool EnforceBound(std::string& warning);
+    // Hands `warnings` to `warn_` and clears them; call without the lock.
+    void Say(std::vector<std::string>& warnings);
 
     DurableQueueOptions options_;
     std::function<void(const std::string&)> warn_;
     std::function<void(uint64_t)> onFlushed_;
     std::string install_;
+    engine::DurableFile durable_{{}, "", "", ""};
+    std::vector<std::string> fileLines_;  // what durable_ reported during the writer's last save
+    std::string fileBytes_;               // the rewrite's buffer, reused
 
     mutable std::mutex mutex_;
     std::condition_variable writerWake_;
     std::condition_variable changed_;  // flushes, sends and stops, for Flush and WaitForUnsent
-    std::string pending_;              // appended, not yet written: whole lines
+    std::string pending_;              // appended, not yet tried: whole lines
     size_t pendingCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t lastAppended_ = 0;
@@ -113,13 +134,16 @@ private:
     uint64_t sentSeq_ = 0;     // the newest seq the service has
     uint64_t removedSeq_ = 0;  // the newest seq gone from the file (sent, rewritten)
     uint64_t dropped_ = 0;
+    uint64_t lost_ = 0;
     bool dropWarned_ = false;
     bool writeFailed_ = false;  // the last write failed (Flush clears it to wait for the next)
     bool writeWarned_ = false;  // a failure was reported and no write has worked since
     bool rewriteWanted_ = false;
     bool stopping_ = false;
+    bool closed_ = false;
     std::deque<QueuedEvent> stored_;    // flushed, oldest first
-    std::vector<QueuedEvent> written_;  // the writer's last batch, split into events
+    std::deque<QueuedEvent> unstored_;  // a write of them failed: in memory only, newer than stored_
+    std::vector<QueuedEvent> written_;  // the writer's batch in flight, split into events
     std::thread writer_;
 };
 

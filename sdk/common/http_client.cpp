@@ -1,7 +1,10 @@
 #include "sdk/common/http_client.hpp"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -9,26 +12,69 @@ namespace sdk {
 
 namespace {
 
+// Raised for good by AbortAllTransfers; the pipe's read end then stays readable, so every wait
+// of every transfer wakes at once.
+std::atomic<bool> abortAll{false};
+std::atomic<int> abortRead{-1}, abortWrite{-1};
+
+// Between two looks at a request's own abort flag while nothing arrives.
+constexpr int kPollMilliseconds = 50;
+
 struct Transfer {
     const HttpRequest* request;
     HttpResult* result;
     bool tooLong = false;
+    bool cutShort = false;  // the body's prefix was kept and the rest not read
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
-    if (transfer->result->body.size() + bytes > transfer->request->maxBodyBytes) {
-        transfer->tooLong = true;
-        return 0;  // ends the transfer
+    std::string& body = transfer->result->body;
+    size_t room = transfer->request->maxBodyBytes - std::min(body.size(), transfer->request->maxBodyBytes);
+    if (bytes > room) {
+        if (!transfer->request->keepBodyPrefix) {
+            transfer->tooLong = true;
+            return 0;  // ends the transfer
+        }
+        body.append(data, room);
+        transfer->cutShort = true;
+        return 0;
     }
-    transfer->result->body.append(data, bytes);
+    body.append(data, bytes);
     return bytes;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* transfer = static_cast<Transfer*>(user);
-    return transfer->request->abort && transfer->request->abort->load() ? 1 : 0;
+bool Aborted(const HttpRequest& request) {
+    return abortAll.load() || (request.abort && request.abort->load());
+}
+
+// Runs the transfer on a multi handle, so a wait for the network can be woken by the abort pipe.
+CURLcode RunTransfer(CURL* c, const HttpRequest& request, bool& aborted) {
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (int running = 1; running;) {
+        if (Aborted(request)) {
+            aborted = true;
+            break;
+        }
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) break;
+        curl_waitfd wake{abortRead.load(), CURL_WAIT_POLLIN, 0};
+        curl_multi_poll(multi.get(), &wake, wake.fd >= 0 ? 1 : 0, kPollMilliseconds, nullptr);
+    }
+    if (!aborted && code == CURLE_OK) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg == CURLMSG_DONE) code = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), c);
+    return code;
 }
 
 HttpResult Perform(const HttpRequest& request, const std::string* contentType, std::string_view body) {
@@ -53,9 +99,6 @@ HttpResult Perform(const HttpRequest& request, const std::string* contentType, s
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
     if (contentType) {
         headers.reset(curl_slist_append(nullptr, ("Content-Type: " + *contentType).c_str()));
@@ -63,8 +106,13 @@ HttpResult Perform(const HttpRequest& request, const std::string* contentType, s
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
-    CURLcode code = curl_easy_perform(c);
-    if (code != CURLE_OK) {
+    bool aborted = false;
+    CURLcode code = RunTransfer(c, request, aborted);
+    if (aborted) {
+        result.error = "the transfer was stopped";
+        return result;
+    }
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.cutShort)) {
         result.status = 0;
         if (transfer.tooLong) {
             result.error = "the answer is longer than " + std::to_string(request.maxBodyBytes) + " bytes";
@@ -81,7 +129,16 @@ HttpResult Perform(const HttpRequest& request, const std::string* contentType, s
 
 void HttpGlobalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+            abortRead.store(ends[0]);
+            abortWrite.store(ends[1]);
+            // Raised before the pipe existed: make it readable now.
+            if (abortAll.load()) AbortAllTransfers();
+        }
+    });
 }
 
 HttpResult HttpGet(const HttpRequest& request) {
@@ -91,6 +148,15 @@ HttpResult HttpGet(const HttpRequest& request) {
 HttpResult HttpPost(const HttpRequest& request, std::string_view contentType, std::string_view body) {
     std::string type(contentType);
     return Perform(request, &type, body);
+}
+
+void AbortAllTransfers() {
+    abortAll.store(true);
+    int fd = abortWrite.load();
+    if (fd >= 0) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+    }
 }
 
 }  // namespace sdk

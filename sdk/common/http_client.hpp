@@ -4,6 +4,9 @@
 // Error style: every outcome is a returned HttpResult; nothing throws. A transfer that failed
 // (no connection, a connection closed mid-answer, a timeout, an abort) has status 0 and its
 // reason in `error`.
+//
+// Quitting: AbortAllTransfers ends every transfer in flight at once, whatever it is waiting for,
+// and fails every later one, so no worker keeps the app from ending.
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -21,7 +24,10 @@ struct HttpRequest {
     std::string_view url;
     long connectTimeoutSeconds = 5;
     long timeoutSeconds = 15;
-    size_t maxBodyBytes = 1 << 20;             // a longer answer fails the transfer
+    size_t maxBodyBytes = 1 << 20;
+    // A longer answer: false fails the transfer; true keeps its first maxBodyBytes and stops
+    // reading there, the status standing (for answers whose body hardly matters).
+    bool keepBodyPrefix = false;
     const std::atomic<bool>* abort = nullptr;  // turning true ends the transfer soon
 };
 
@@ -29,5 +35,9 @@ struct HttpRequest {
 void HttpGlobalInit();
 HttpResult HttpGet(const HttpRequest& request);
 HttpResult HttpPost(const HttpRequest& request, std::string_view contentType, std::string_view body);
+
+// Ends every transfer at once, for good: for quitting. Only sets a flag and writes to a pipe
+// made by HttpGlobalInit, so a signal handler may call it.
+void AbortAllTransfers();
 
 }  // namespace sdk

@@ -1,23 +1,35 @@
 #include "sdk/common/queue_file.hpp"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace sdk {
 
 namespace {
-// A sequence number must leave room for the next one: the largest would make the next wrap to 0.
 bool PositiveWhole(const nlohmann::json& value, uint64_t& out) {
-    if (!value.is_number_unsigned() || value.get<uint64_t>() == 0 ||
-        value.get<uint64_t>() == std::numeric_limits<uint64_t>::max())
-        return false;
+    if (!value.is_number_unsigned() || value.get<uint64_t>() == 0) return false;
     out = value.get<uint64_t>();
     return true;
+}
+
+// A stored count too near the end of the range for the queue to go on from it.
+bool NoRoom(std::string_view field, uint64_t value, uint64_t most, const std::string& where,
+            std::string& refused) {
+    if (value <= most) return false;
+    refused = where + "\"" + std::string(field) + "\" " + std::to_string(value) +
+              " leaves no room for more events (the most is " + std::to_string(most) + ")";
+    return true;
+}
+
+QueueFileContents Refused(std::string why) {
+    QueueFileContents contents;
+    contents.refused = std::move(why);
+    return contents;
 }
 }  // namespace
 
 QueueFileContents ParseQueueFile(std::string_view bytes) {
     QueueFileContents contents;
+    std::string refused;
     size_t lineNumber = 0;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -41,8 +53,10 @@ QueueFileContents ParseQueueFile(std::string_view bytes) {
             auto install = json.find("install");
             if (install != json.end() && install->is_string()) contents.install = install->get<std::string>();
             uint64_t value = 0;
-            if (auto next = json.find("next_seq"); next != json.end() && PositiveWhole(*next, value))
+            if (auto next = json.find("next_seq"); next != json.end() && PositiveWhole(*next, value)) {
+                if (NoRoom("next_seq", value, kMaxStoredSeq + 1, where, refused)) return Refused(refused);
                 contents.nextSeq = value;
+            }
             if (auto dropped = json.find("dropped"); dropped != json.end() && dropped->is_number_unsigned())
                 contents.dropped = dropped->get<uint64_t>();
             contents.hasHeader = true;
@@ -54,6 +68,7 @@ QueueFileContents ParseQueueFile(std::string_view bytes) {
             contents.problems.push_back(where + "no positive whole \"seq\"");
             continue;
         }
+        if (NoRoom("seq", seq, kMaxStoredSeq, where, refused)) return Refused(refused);
         if (!contents.events.empty() && seq <= contents.events.back().seq) {
             contents.problems.push_back(where + "\"seq\" " + std::to_string(seq) + " is not after " +
                                         std::to_string(contents.events.back().seq));

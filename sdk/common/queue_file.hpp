@@ -14,6 +14,10 @@
 
 namespace sdk {
 
+// The largest sequence number a stored file may hold (an event's or `next_seq`). It leaves room
+// for 2^52 more events, and keeps every seq below 2^53, which any JSON reader takes exactly.
+constexpr uint64_t kMaxStoredSeq = uint64_t{1} << 52;
+
 struct QueuedEvent {
     uint64_t seq = 0;
     std::string line;  // the whole JSON object, without the line feed
@@ -29,10 +33,13 @@ struct QueueFileContents {
     bool tornTail = false;
     // Lines that were skipped, each as "line N: why" (the torn tail included).
     std::vector<std::string> problems;
+    // Why the file cannot be used at all ("line N: ..."): a sequence number beyond kMaxStoredSeq,
+    // which leaves the queue no room to go on; nothing else is filled in then. Empty when usable.
+    std::string refused;
 };
 
 // Reads the stored form. Never throws: a line that is not a JSON object with a positive whole
-// `seq` (or the header) is skipped and named in `problems`.
+// `seq` (or the header) is skipped and named in `problems`; a seq past kMaxStoredSeq refuses the file.
 QueueFileContents ParseQueueFile(std::string_view bytes);
 
 // Appends the header line (with its line feed) to `out`.

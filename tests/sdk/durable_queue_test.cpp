@@ -1,8 +1,14 @@
 #include "sdk/common/durable_queue.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
 
 #include "engine/core/log.hpp"
+#include "engine/prefs/durable_file.hpp"
 #include "tests/sdk/sdk_fixture.hpp"
 
 namespace sdk {
@@ -114,7 +120,7 @@ TEST_F(DurableQueueTest, SentEventsLeaveTheFile) {
     ASSERT_TRUE(queue.WaitForUnsent(3, batch, stop));
     EXPECT_EQ(Seqs(batch), (std::vector<uint64_t>{1, 2, 3}));
     queue.MarkSent(3);
-    ASSERT_TRUE(queue.WaitUntilSent(3));
+    ASSERT_TRUE(queue.WaitUntilSent(3, testing::kDeadline));
     EXPECT_EQ(Seqs(queue.Snapshot()), (std::vector<uint64_t>{4}));
     DurableQueue again(Options(), warnings.Sink());
     EXPECT_EQ(Seqs(again.Snapshot()), (std::vector<uint64_t>{4}));
@@ -128,6 +134,141 @@ TEST_F(DurableQueueTest, MemoryOnlyQueueKeepsTheNewest) {
     for (int i = 0; i < 3; ++i) queue.Append("{}");
     ASSERT_TRUE(queue.Flush());
     EXPECT_EQ(Seqs(queue.Snapshot()), (std::vector<uint64_t>{2, 3}));
+}
+
+// A header that lacks the install id (or has a broken one) is written back with the id drawn for
+// it, so every later start sends under that same id.
+TEST_F(DurableQueueTest, HeaderWithoutItsInstallIdIsRepairedOnceAndTheIdKept) {
+    for (const char* header : {"{\"queue\":1,\"next_seq\":5,\"dropped\":0}\n",
+                               "{\"queue\":1,\"install\":7,\"next_seq\":5,\"dropped\":0}\n"}) {
+        Write(folder / "queue.jsonl", std::string(header) + "{\"seq\":5}\n");
+        std::string drawn;
+        {
+            DurableQueue queue(Options(), warnings.Sink());
+            drawn = queue.install();
+            EXPECT_EQ(Seqs(queue.Snapshot()), (std::vector<uint64_t>{5})) << header;
+        }
+        EXPECT_EQ(ParseQueueFile(Read(folder / "queue.jsonl")).install, drawn) << header;
+        for (int run = 0; run < 2; ++run) {
+            DurableQueue again(Options(), warnings.Sink());
+            EXPECT_EQ(again.install(), drawn) << header;
+        }
+    }
+}
+
+// What cannot be a queue file is never read: moved aside, named in a warning, and the queue
+// starts empty under a new id. A FIFO must not block the start.
+TEST_F(DurableQueueTest, FileThatCannotBeAQueueIsMovedAsideUnread) {
+    const std::filesystem::path file = folder / "queue.jsonl";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "not a regular file"},
+        {"a file past the size bound",
+         [&] {
+             Write(file, "{\"seq\":1}\n");
+             std::filesystem::resize_file(file, engine::DurableFile::kMaxBytes + 1);
+         },
+         "larger than"},
+        {"a file whose seqs leave no room", [&] { Write(file, "{\"seq\":18446744073709551614}\n"); },
+         "leaves no room"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        c.make();
+        engine::LogCapture log;
+        auto opening = std::async(std::launch::async,
+                                  [&] { return std::make_unique<DurableQueue>(Options(), warnings.Sink()); });
+        if (opening.wait_for(testing::kDeadline) != std::future_status::ready) {
+            ADD_FAILURE() << "opening a queue on " << c.what << " blocked";
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));  // lets a blocked FIFO reader go
+        }
+        std::unique_ptr<DurableQueue> queue = opening.get();
+        bool named = false;
+        for (const auto& line : log.Lines())
+            named = named || (line.text.find(file.string()) != std::string::npos &&
+                              line.text.find(c.why) != std::string::npos);
+        EXPECT_TRUE(named) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(folder / "queue.jsonl.corrupt-1")) << c.what;
+        EXPECT_EQ(queue->stats().queued, 0u) << c.what;
+        EXPECT_EQ(queue->Append("{}"), 1u) << c.what;
+        EXPECT_TRUE(queue->Flush()) << c.what;
+        EXPECT_EQ(Seqs(ParseQueueFile(Read(file)).events), (std::vector<uint64_t>{1})) << c.what;
+    }
+}
+
+// The data folder deleted while the game runs: the next write puts the whole queue back, under
+// the same id, instead of appending to a file that is gone.
+TEST_F(DurableQueueTest, QueueWhoseFileVanishedWritesItWholeAgain) {
+    std::string install;
+    {
+        DurableQueue queue(Options(), warnings.Sink());
+        install = queue.install();
+        for (int i = 0; i < 3; ++i) queue.Append("{}");
+        ASSERT_TRUE(queue.Flush());
+        std::filesystem::remove_all(folder);
+        queue.Append(R"({"name":"after"})");
+        ASSERT_TRUE(queue.Flush());
+    }
+    DurableQueue again(Options(), warnings.Sink());
+    EXPECT_EQ(again.install(), install);
+    EXPECT_EQ(Seqs(again.Snapshot()), (std::vector<uint64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(again.Append("{}"), 5u);
+}
+
+// A slow callback must not stall the game's Append: both run outside the queue's lock.
+TEST_F(DurableQueueTest, CallbacksRunOutsideTheQueuesLock) {
+    for (const char* callback : {"onFlushed", "warn"}) {
+        std::filesystem::remove_all(folder / "queue.jsonl");
+        std::promise<void> entered, release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> once{false};
+        auto hold = [&] {
+            if (once.exchange(true)) return;
+            entered.set_value();
+            released.wait();
+        };
+        bool warn = std::string(callback) == "warn";
+        DurableQueue queue(Options(), [&](const std::string&) {
+            if (warn) hold();
+        });
+        if (warn) {
+            // Every write fails from here on, so the writer warns.
+            std::filesystem::remove(folder / "queue.jsonl");
+            std::filesystem::create_directory(folder / "queue.jsonl");
+        } else {
+            queue.SetOnFlushed([&](uint64_t) { hold(); });
+        }
+        queue.Append("{}");
+        ASSERT_EQ(entered.get_future().wait_for(testing::kDeadline), std::future_status::ready) << callback;
+        auto appending = std::async(std::launch::async, [&] {
+            queue.Append("{}");
+            return queue.stats().queued;
+        });
+        EXPECT_EQ(appending.wait_for(testing::kDeadline), std::future_status::ready)
+            << "Append waited for the " << callback << " callback";
+        release.set_value();
+        EXPECT_EQ(appending.get(), 2u) << callback;
+    }
+}
+
+// Events the disk refused stay in memory until the end; Close counts those that never made it.
+TEST_F(DurableQueueTest, CloseCountsTheEventsNeitherStoredNorSent) {
+    DurableQueue queue(Options(), warnings.Sink());
+    queue.Append("{}");
+    ASSERT_TRUE(queue.Flush());
+    std::filesystem::remove(folder / "queue.jsonl");
+    std::filesystem::create_directory(folder / "queue.jsonl");
+    for (int i = 0; i < 3; ++i) queue.Append("{}");
+    EXPECT_FALSE(queue.Flush());
+    EXPECT_EQ(queue.stats().queued, 4u);
+    EXPECT_EQ(queue.Close(), 3u);
+    EXPECT_EQ(queue.Close(), 3u) << "the same answer again";
 }
 
 }  // namespace

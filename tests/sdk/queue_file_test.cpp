@@ -42,8 +42,6 @@ TEST(QueueFile, DamagedLinesAreSkippedAndNamed) {
         {"{\"seq\":1}\nnot json\n{\"seq\":2}\n", {1, 2}, false, "line 2: not a JSON object"},
         {"[1,2]\n", {}, false, "not a JSON object"},
         {"{\"seq\":0}\n", {}, false, "no positive whole"},
-        {"{\"seq\":18446744073709551615}\n", {}, false, "no positive whole"},  // the next would wrap to 0
-        {"{\"queue\":1,\"next_seq\":18446744073709551615}\n{\"seq\":3}\n", {3}, false, nullptr},
         {"{\"seq\":-4}\n", {}, false, "no positive whole"},
         {"{\"seq\":\"5\"}\n", {}, false, "no positive whole"},
         {"{\"name\":\"x\"}\n", {}, false, "no positive whole"},
@@ -60,6 +58,36 @@ TEST(QueueFile, DamagedLinesAreSkippedAndNamed) {
         } else {
             ASSERT_EQ(parsed.problems.size(), 1u) << c.bytes;
             EXPECT_NE(parsed.problems[0].find(c.problem), std::string::npos) << parsed.problems[0];
+        }
+    }
+}
+
+// A stored seq near the end of the count would make the next ones wrap: the file is refused
+// whole, naming the line, rather than read and run out of numbers.
+TEST(QueueFile, SeqsThatLeaveNoRoomRefuseTheFile) {
+    const std::string most = std::to_string(kMaxStoredSeq);
+    const std::string past = std::to_string(kMaxStoredSeq + 1);
+    struct Case {
+        std::string bytes;
+        std::string refused;  // a fragment of the refusal; empty: the file is usable
+    };
+    const Case cases[] = {
+        {"{\"seq\":" + most + "}\n", ""},
+        {"{\"queue\":1,\"next_seq\":" + past + "}\n", ""},
+        {"{\"seq\":1}\n{\"seq\":" + past + "}\n", "line 2: \"seq\" " + past},
+        {"{\"seq\":18446744073709551614}\n", "leaves no room"},
+        {"{\"seq\":18446744073709551615}\n", "leaves no room"},
+        {"{\"queue\":1,\"next_seq\":18446744073709551615}\n{\"seq\":3}\n", "line 1: \"next_seq\""},
+        {"{\"queue\":1,\"next_seq\":" + std::to_string(kMaxStoredSeq + 2) + "}\n", "leaves no room"},
+    };
+    for (const Case& c : cases) {
+        QueueFileContents parsed = ParseQueueFile(c.bytes);
+        if (c.refused.empty()) {
+            EXPECT_EQ(parsed.refused, "") << c.bytes;
+            EXPECT_LE(parsed.nextSeq, kMaxStoredSeq + 1) << c.bytes;
+        } else {
+            EXPECT_NE(parsed.refused.find(c.refused), std::string::npos)
+                << c.bytes << " -> " << parsed.refused;
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A scratch folder per test, and the warnings a service's worker threads report.
+// A scratch folder per test, the warnings a service's worker threads report, and the deadline
+// every wait for another thread has: a wait that runs out fails the test, naming what it awaited.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace sdk::testing {
+
+// Long enough for a loaded machine, short enough that a regression fails instead of hanging.
+constexpr std::chrono::seconds kDeadline{30};
 
 class ScratchTest : public ::testing::Test {
 protected:
@@ -51,10 +56,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return Has(fragment);
     }
-    // Blocks until a warning with `fragment` has come.
-    void WaitFor(const std::string& fragment) {
+    // Blocks until a warning with `fragment` has come; false (and a failure) when none came in time.
+    bool WaitFor(const std::string& fragment) {
         std::unique_lock<std::mutex> lock(mutex_);
-        added_.wait(lock, [&] { return Has(fragment); });
+        if (added_.wait_for(lock, kDeadline, [&] { return Has(fragment); })) return true;
+        ADD_FAILURE() << "no warning with '" << fragment << "' came within " << kDeadline.count() << " s";
+        return false;
     }
 
 private:
