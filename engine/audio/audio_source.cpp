@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_output.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -45,7 +46,8 @@ void AudioSource::Emit(const AudioClip& played, float effectiveVolume, bool oneS
             .Field("clip", played.name())
             .Field("source", PathOf(gameObject()))
             .Field("volume", effectiveVolume)
-            .Field("mode", oneShot ? "one_shot" : "play");
+            .Field("mode", oneShot ? "one_shot" : "play")
+            .Field("master", AudioListener::volume());
     }
     AudioOutput::Current().Play(AudioPlay{played, detail::IdOf(*this), effectiveVolume, oneShot,
                                           !oneShot && loop, gameObject().position()});

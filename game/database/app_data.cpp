@@ -13,7 +13,6 @@ AppSetting AppSetting::Defaults() {
     setting.flash = true;
     setting.effect = true;
     setting.ratenumber = 2;
-    setting.reduceflash = false;
     return setting;
 }
 

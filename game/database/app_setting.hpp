@@ -19,8 +19,6 @@ struct AppSetting {
     bool flash = false;
     bool effect = false;
     int32_t ratenumber = 0;
-    // Screen flash and torch kept to 3 flashes a second; last, so older documents read as before.
-    bool reduceflash = false;
 
     static constexpr auto Fields() {
         return std::tuple{engine::Field("removead", &AppSetting::removead),
@@ -31,8 +29,7 @@ struct AppSetting {
                           engine::Field("infinity", &AppSetting::infinity),
                           engine::Field("flash", &AppSetting::flash),
                           engine::Field("effect", &AppSetting::effect),
-                          engine::Field("ratenumber", &AppSetting::ratenumber),
-                          engine::Field("reduceflash", &AppSetting::reduceflash)};
+                          engine::Field("ratenumber", &AppSetting::ratenumber)};
     }
 
     // The settings of a newly created tree.

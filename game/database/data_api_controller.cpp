@@ -2,15 +2,42 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/prefs/prefs.hpp"
 #include "game/database/data_path.hpp"
 
 namespace Varnexa {
 
+namespace {
+
+// Earlier builds kept the reduce-flashing setting as a member "reduceflash" of the stored settings
+// record. Takes its value over to the setting's own key, unless that key is already set (then the
+// key is newer), and says whether the stored document carries the member and so must be written
+// again without it. A member that is not a bool is only dropped.
+bool TakeOverStoredReduceFlash() {
+    if (!engine::Prefs::HasKey(DataPath::DataKey)) return false;
+    nlohmann::json document =
+        nlohmann::json::parse(engine::Prefs::GetString(DataPath::DataKey), nullptr, false);
+    if (!document.is_object()) return false;  // unreadable: CreateData replaces it anyway
+    auto setting = document.find(DataPath::AppSetting);
+    if (setting == document.end() || !setting->is_object()) return false;
+    auto member = setting->find("reduceflash");
+    if (member == setting->end()) return false;
+    if (member->is_boolean() && !engine::Prefs::HasKey(DataPath::ReduceFlashKey))
+        engine::Prefs::SetInt(DataPath::ReduceFlashKey, member->get<bool>() ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
 void DataAPIController::OnInit(const Action& callBack) {
     model = std::make_shared<DataBaseModel>();
-    model->CreateData([this, &callBack] {
+    bool dropOldMember = TakeOverStoredReduceFlash();
+    model->CreateData([this, &callBack, dropOldMember] {
+        // The tree has no such member, so a save writes the document as peers and older builds read it.
+        if (dropOldMember) model->SaveData();
         std::string text = model->ReadData<std::string>(DataPath::TimePlay);
         bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
         _timePlay = blank ? TimePlayHistogram() : TimePlayHistogram::Parse(text);
@@ -59,10 +86,10 @@ void DataAPIController::Vibrate(bool value) {
     Tree().UpdateData(DataPath::Vibrate, value);
 }
 bool DataAPIController::ReduceFlash() const {
-    return ReadBool(DataPath::ReduceFlash);
+    return engine::Prefs::GetInt(DataPath::ReduceFlashKey, 0) != 0;
 }
 void DataAPIController::ReduceFlash(bool value) {
-    Tree().UpdateData(DataPath::ReduceFlash, value);
+    engine::Prefs::SetInt(DataPath::ReduceFlashKey, value ? 1 : 0);
 }
 bool DataAPIController::Rate() const {
     return ReadBool(DataPath::Rate);

@@ -41,6 +41,9 @@ public:
     void RemoveAds(bool value);
     bool Vibrate() const;
     void Vibrate(bool value);
+    // Screen flash and torch kept to a few flashes a second. Stored under a preferences key of its
+    // own, not in the data tree, so the tree's document stays the one other readers know; works
+    // before OnInit too.
     bool ReduceFlash() const;
     void ReduceFlash(bool value);
     bool Rate() const;

@@ -17,9 +17,10 @@ struct DataPath {
     static constexpr const char* Vibrate = "appSetting/vibrate";
     static constexpr const char* Rate = "appSetting/rated";
     static constexpr const char* RateNumber = "appSetting/ratenumber";
-    static constexpr const char* ReduceFlash = "appSetting/reduceflash";
     static constexpr const char* NotiDefault = "notifi_default";
     static constexpr const char* TimePlay = "timeplay";
+    // The reduce-flashing setting's own preferences key (int, 1 for on): not part of the tree.
+    static constexpr const char* ReduceFlashKey = "reduce_flash";
 };
 
 }  // namespace Varnexa

@@ -14,10 +14,15 @@ Observer::HandlerSet& Observer::CreateListObserverForTopic(std::string_view topi
 
 void Observer::AddObserver(std::string_view topicName, const CallBackObsever& callBackObsever) {
     HandlerSet& set = CreateListObserverForTopic(topicName);
-    for (size_t i = 0; i < set.handlers.size(); ++i) {
+    for (size_t i = set.handlers.size(); i-- > 0;) {
         if (set.handlers[i] == callBackObsever) {
             set.removed[i] = false;  // re-adding during a delivery revives it
             return;
+        }
+        // Entries of destroyed subscribers go here too, so a topic nobody publishes cannot pile them up.
+        if (set.delivering == 0 && !set.handlers[i].Alive()) {
+            set.handlers.erase(set.handlers.begin() + static_cast<std::ptrdiff_t>(i));
+            set.removed.erase(set.removed.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     set.handlers.push_back(callBackObsever);

@@ -23,7 +23,9 @@ public:
 class Observer : public PersistentSingleton<Observer> {
 public:
     // A handler: a target object and one of its methods. Two handlers are equal when they have
-    // the same target and the same method, so one built anew matches one built earlier.
+    // the same target and the same method, so one built anew matches one built earlier. A
+    // component target is told apart by its handle, not only its address: a handler of a destroyed
+    // component never equals one of a new component made at the same address.
     class CallBackObsever {
     public:
         CallBackObsever() = default;
@@ -49,7 +51,7 @@ public:
         }
 
         bool operator==(const CallBackObsever& o) const {
-            return target_ == o.target_ && method_ == o.method_;
+            return target_ == o.target_ && method_ == o.method_ && guard_ == o.guard_;
         }
         void operator()(ObserverParam* param) const { invoke_(target_, method_.data(), param); }
         // False once a component target has been destroyed.

@@ -28,7 +28,11 @@ void DialogFloatingText::OnSetup(const std::string& strMessage) {
 }
 
 void DialogFloatingText::OnDisable() {
-    if (_canvasGroup) _canvasGroup->alpha = 1;
+    if (!_canvasGroup) return;
+    // The fade ends on the frame the drift hides the notice, and may step after it: stop it first,
+    // so the hidden notice keeps full opacity.
+    engine::Tweens::Kill(*_canvasGroup);
+    _canvasGroup->alpha = 1;
 }
 
 }  // namespace Varnexa

@@ -12,6 +12,7 @@
 #include "game/ads/ad_mgr.hpp"
 #include "game/data_table/config_mgr.hpp"
 #include "game/database/data_api_controller.hpp"
+#include "game/manager/game_setting_mgr.hpp"
 #include "game/utilities/loading_scene_mgr.hpp"
 #include "game/utilities/notification_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
@@ -33,6 +34,7 @@ T& Required(T* manager, const char* name) {
 //   2. cap the rendering width at 1080 pixels     (SetResolution)
 //   3. the screen framework                       (ViewMgr.OnInit)
 //      the stored settings (DataAPIController.OnInit), then inside its callback (OnDataLoaded):
+//        the stored sound flag on the master volume (GameSettingMgr.ApplyStoredSound)
 //        count the current hour of day           (CountTimePlay)
 //        the ad manager                          (AdMgr.OnInit)
 //        the configuration tables                (ConfigMgr.OnGetAllResources → OnConfigLoaded)
@@ -54,6 +56,9 @@ void GameMgr::Awake() {
 
 // Inside the stored settings' callback, in this order.
 void GameMgr::OnDataLoaded() {
+    // Weapon sounds play on their own sources, so only the master volume keeps them quiet when the
+    // player switched sound off in an earlier run.
+    GameSettingMgr::ApplyStoredSound();
     CountTimePlay();
     // The ad manager, with no callback.
     Required(AdMgr::Instance(), "AdMgr").OnInit(nullptr);

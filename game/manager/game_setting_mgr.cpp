@@ -66,6 +66,10 @@ void GameSettingMgr::_Sound(bool value) {
     if (Observer* bus = Observer::Instance()) bus->Notify(GameEventsConfig::OnChangeSound);
 }
 
+void GameSettingMgr::ApplyStoredSound() {
+    engine::AudioListener::SetVolume(_Sound() ? 1.0f : 0.0f);
+}
+
 bool GameSettingMgr::_Vibrate() {
     DataAPIController* api = Loaded();
     return api ? api->Vibrate() : true;

@@ -24,8 +24,11 @@ public:
     static void _Flash(bool value);
     static bool _Sound();  // default true
     // Sets the master volume to 1 (true) or 0 (false), stores the flag, then publishes
-    // "OnChangeSound" with no payload. The only place the master volume changes.
+    // "OnChangeSound" with no payload. With ApplyStoredSound, the only places the master volume changes.
     static void _Sound(bool value);
+    // Sets the master volume from the stored flag (1 or 0) without storing or publishing anything:
+    // start-up calls it once the stored settings are loaded, so a sound switched off stays off.
+    static void ApplyStoredSound();
     static bool _Vibrate();  // default true
     static void _Vibrate(bool value);
     // Keeps the screen flash and the torch within 3 flashes in any second, for players sensitive

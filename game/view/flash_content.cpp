@@ -112,6 +112,9 @@ void FlashContent::Mount(const engine::GameObject& prefab) {
         light = &pool->GetPooling(prefab);
         currentLight = engine::Ref<engine::GameObject>(light);
         light->SetParent(_gunParent.Get(), true);
+        // At the template's size within the holder, so it is drawn at the weapon's framed size on
+        // every mount, whether the copy is new (made at the scene root) or back from the pool.
+        light->SetLocalScale(prefab.localScale());
         light->SetLocalEulerAngles({0, 0, 0});
     }
     engine::GameObject* gun = currentGun.Get();

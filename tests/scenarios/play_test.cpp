@@ -52,6 +52,43 @@ TEST(Play, TappingAWeaponRowOpensItsScreenAndATapOnThePlayAreaFiresIt) {
     EXPECT_GE(r.Events("torch").size(), 2u);
 }
 
+// A burst tapped on the frame before the back key: the tap's first shot is heard and counted on
+// the weapon's screen; the rest of the burst belongs to the showing that ended and never comes.
+TEST(Play, ABurstTappedJustBeforeBackFiresItsFirstShot) {
+    for (const char* backAfter : {"press //WeaponArea\nback\nrelease\n", "tap //WeaponArea\nback\n"}) {
+        SCOPED_TRACE(backAfter);
+        TempDir dir;
+        RunResult r = RunApp(dir.path(),
+                             "wait 8\n"
+                             "tap //Content/viper9\n"
+                             "wait 1\n"
+                             "tap //ToggleBurst\n"
+                             "wait 0.3\n" +
+                                 std::string(backAfter) +
+                                 "wait 2\n"
+                                 "quit\n",
+                             "--data-dir " + Quote((dir.path() / "data").string()));
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        int64_t hidden = -1;
+        for (const auto& e : r.Events("view")) {
+            if (e["name"] == "PlayView" && e["phase"] == "hide") hidden = e["frame"];
+        }
+        ASSERT_GE(hidden, 0) << "back did not leave the weapon screen";
+        std::vector<int64_t> shots, fired;
+        for (const auto& e : r.Events("sound")) {
+            if (e["clip"] == "shot_pistol") shots.push_back(e["frame"]);
+        }
+        for (const auto& e : r.Events("topic")) {
+            if (e["name"] == "OnFire") fired.push_back(e["frame"]);
+        }
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_LT(shots[0], hidden);
+        EXPECT_EQ(fired, shots);
+        EXPECT_GE(r.Events("haptic").size(), 1u);
+        for (const auto& e : r.Events("log")) EXPECT_NE(e["level"], "warning") << e;
+    }
+}
+
 // A second row tapped while the first weapon's screen fades in is not a second opening.
 TEST(Play, OneTapOpensOneWeaponEvenWhileTheScreensCrossFade) {
     TempDir dir;

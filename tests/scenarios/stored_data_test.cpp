@@ -13,21 +13,26 @@ namespace {
 
 constexpr const char* kDefaultDocument =
     R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
+    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
     R"("timeplay":"","activeGun":[]})";
 
 class StoredData : public ::testing::Test {
 protected:
     TempDir dir;
 
-    // One run at `localTime` on the shared data folder; its "DataPlayer" writes, in order.
-    std::vector<std::string> Run(const std::string& localTime,
-                                 const std::string& script = "wait 0.5\nquit\n") {
+    // One run of `script` on the shared data folder.
+    RunResult Play(const std::string& script, const std::string& localTime = "2026-12-23T14:05") {
         TempDir runDir;
         RunResult r =
             RunApp(runDir.path(), script,
                    "--local-time " + localTime + " --data-dir " + Quote((dir.path() / "data").string()));
         EXPECT_EQ(r.exitCode, 0) << r.errors;
+        return r;
+    }
+    // One run at `localTime` on the shared data folder; its "DataPlayer" writes, in order.
+    std::vector<std::string> Run(const std::string& localTime,
+                                 const std::string& script = "wait 0.5\nquit\n") {
+        RunResult r = Play(script, localTime);
         std::vector<std::string> documents;
         for (const auto& e : r.Events("prefs")) {
             if (e["key"] == "DataPlayer") documents.push_back(e["value"].get<std::string>());
@@ -60,6 +65,46 @@ TEST_F(StoredData, EachStartCountsItsLocalHourInTheOrderFirstRecorded) {
     auto third = Run("2026-12-24T09:30");
     ASSERT_FALSE(third.empty());
     EXPECT_EQ(TimePlay(third.back()), "14:2|9:1");
+}
+
+// The Sound row switched off in one run keeps the weapon silent in the next: the shot is mixed at
+// a master volume of 0 from the first frame.
+TEST_F(StoredData, SoundSwitchedOffStaysOffForTheWeaponAfterARestart) {
+    const std::string shoot =
+        "wait 8\n"
+        "tap //Content/viper9\n"
+        "wait 1\n"
+        "tap //WeaponArea\n"
+        "wait 0.5\n"
+        "quit\n";
+    auto shots = [](const RunResult& r) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : r.Events("sound")) {
+            if (e["clip"] == "shot_pistol") out.push_back(e);
+        }
+        return out;
+    };
+    RunResult before = Play(shoot);
+    ASSERT_EQ(shots(before).size(), 1u);
+    EXPECT_EQ(shots(before)[0]["master"], 1);
+
+    RunResult off = Play(
+        "wait 7\n"
+        "tap //StartView(Clone)/SafeArea/BtnSetting\n"
+        "wait 1\n"
+        "tap //DialogSetting(Clone)/BaseDialogAnimation/RowSound/BtnSound\n"
+        "wait 0.5\n"
+        "quit\n");
+    std::string stored;
+    for (const auto& e : off.Events("prefs")) {
+        if (e["key"] == "DataPlayer") stored = e["value"];
+    }
+    ASSERT_NE(stored.find(R"("sound":false)"), std::string::npos) << stored;
+
+    RunResult after = Play(shoot);
+    ASSERT_EQ(shots(after).size(), 1u) << "the shot still plays, silently";
+    EXPECT_EQ(shots(after)[0]["master"], 0);
+    for (const auto& e : after.Events("sound")) EXPECT_EQ(e["master"], 0) << e;
 }
 
 // A data folder that cannot be made: the game plays on, then says the data was lost and fails.

@@ -20,7 +20,10 @@ void FireBurstCommand::Execute(int& bulletNumber) {
         bulletNumber -= count;
     }
     if (count < 1) return;
-    for (int i = 0; i < count; ++i) {
+    // The first shot goes off with the tap, as a single shot does: the back key on the next frame
+    // hides the gun and drops what is still to come, but never the shot the player tapped.
+    Shot(ShotOrder::TopicsFirst);
+    for (int i = 1; i < count; ++i) {
         _pending.Start(
             _timePerShoot * static_cast<float>(i), [this] { Shot(ShotOrder::TopicsFirst); }, "burst shot");
     }

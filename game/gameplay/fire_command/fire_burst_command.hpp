@@ -14,7 +14,7 @@ public:
     float _timePerShoot = 0.08f;
 
     // Takes min(numberBurst, bullets) bullets at once (all numberBurst with infinite ammunition)
-    // and schedules that many shots on GameMgr, _timePerShoot apart, the first on the next frame.
+    // and fires that many shots _timePerShoot apart: the first at once, the rest scheduled on GameMgr.
     void Execute(int& bulletNumber) override;
     // Stops the shots still pending (the owning gun is being hidden or destroyed).
     void CancelPending() { _pending.CancelAll(); }

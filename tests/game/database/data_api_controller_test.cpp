@@ -30,7 +30,7 @@ protected:
     }
     std::string Document(const std::string& timeplay, const std::string& activeGun = "[]") {
         return R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-               R"("infinity":false,"flash":true,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
+               R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
                R"("timeplay":)" +
                timeplay + R"(,"activeGun":)" + activeGun + "}";
     }
@@ -144,6 +144,49 @@ TEST_F(DataAPIControllerTest, BlankOrNullTimeplayStartsAnEmptyHistogram) {
         store.SetString(DataPath::DataKey, Document(timeplay));
         Init();
         EXPECT_TRUE(api->TimePlay().Empty());
+    }
+}
+
+TEST_F(DataAPIControllerTest, ReducedFlashingKeepsAKeyOfItsOwnAndTakesTheOldMemberOverOnce) {
+    constexpr const char* kKey = "reduce_flash";
+    // Earlier builds kept the setting as a last member of the settings record.
+    auto documentWith = [](const std::string& member) {
+        return R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
+               R"("infinity":false,"flash":true,"effect":true,"ratenumber":2)" +
+               member + R"(},"notifi_default":true,"timeplay":"","activeGun":[]})";
+    };
+    struct Case {
+        const char* what;
+        std::string stored;  // the document found at start; "" for a fresh store
+        int key;             // the key found at start; -1 for none
+        bool reduce;         // the setting after start
+        int keyAfter;        // the key after start; -1 for none
+    };
+    const Case cases[] = {
+        {"a fresh store", "", -1, false, -1},
+        {"the old member on", documentWith(R"(,"reduceflash":true)"), -1, true, 1},
+        {"the old member off", documentWith(R"(,"reduceflash":false)"), -1, false, 0},
+        {"the key wins over an old member", documentWith(R"(,"reduceflash":true)"), 0, false, 0},
+        {"an old member of the wrong type", documentWith(R"(,"reduceflash":"yes")"), -1, false, -1},
+        {"a document without it", documentWith(""), 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DeleteAll();
+        if (!c.stored.empty()) store.SetString(DataPath::DataKey, c.stored);
+        if (c.key >= 0) store.SetInt(kKey, c.key);
+        DataAPIController& fresh = world.CreateObject("Fresh").AddComponent<DataAPIController>();
+        fresh.OnInit(nullptr);
+        EXPECT_EQ(fresh.ReduceFlash(), c.reduce);
+        EXPECT_EQ(store.HasKey(kKey) ? store.GetInt(kKey) : -1, c.keyAfter);
+        // The stored document is the one the other settings make, without the old member.
+        EXPECT_EQ(Stored(), kDefaultDocument);
+        fresh.ReduceFlash(!c.reduce);
+        EXPECT_EQ(store.GetInt(kKey, -1), c.reduce ? 0 : 1);
+        EXPECT_EQ(Stored(), kDefaultDocument);
+        EXPECT_EQ(fresh.ReduceFlash(), !c.reduce);
+        world.Destroy(fresh.gameObject());
+        world.Step(1.0 / 60);
     }
 }
 

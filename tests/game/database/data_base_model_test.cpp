@@ -63,7 +63,7 @@ TEST_F(DataBaseModelTest, EmptyModelReadsNothingAndSavesNothing) {
 TEST_F(DataBaseModelTest, StoredFlashFalseReadsFalseAndTheLoadWritesNothing) {
     std::string stored =
         R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-        R"("infinity":false,"flash":false,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
+        R"("infinity":false,"flash":false,"effect":true,"ratenumber":2},"notifi_default":true,)"
         R"("timeplay":"9:1","activeGun":["3_AK"]})";
     Load(stored);
     EXPECT_FALSE(model.ReadData<bool>(DataPath::Flash));
@@ -163,11 +163,10 @@ TEST_F(DataBaseModelTest, MissingMembersReadAsPlainValuesAndUnknownMembersAreIgn
     EXPECT_EQ(model.ReadData<std::string>(DataPath::TimePlay), "");
     EXPECT_TRUE(PrefsEvents().empty());
     model.SaveData();  // the unknown members are not kept
-    EXPECT_EQ(
-        Stored(),
-        R"({"appSetting":{"removead":false,"vibrate":false,"sound":true,"rated":false,"music":false,)"
-        R"("infinity":false,"flash":false,"effect":false,"ratenumber":0,"reduceflash":false},"notifi_default":false,)"
-        R"("timeplay":null,"activeGun":["x"]})");
+    EXPECT_EQ(Stored(),
+              R"({"appSetting":{"removead":false,"vibrate":false,"sound":true,"rated":false,"music":false,)"
+              R"("infinity":false,"flash":false,"effect":false,"ratenumber":0},"notifi_default":false,)"
+              R"("timeplay":null,"activeGun":["x"]})");
 }
 
 TEST_F(DataBaseModelTest, MissingActiveGunReadsANewEmptyListEachTimeAndKeepsNoneUntilWritten) {
@@ -213,11 +212,10 @@ TEST_F(DataBaseModelTest, DocumentWithoutSettingsRecordGetsTheDefaultSettingsBac
         EXPECT_EQ(fresh.ReadData<std::string>(DataPath::TimePlay), "9:2");
         EXPECT_EQ(fresh.ReadData<std::vector<std::string>>(DataPath::GunActive),
                   (std::vector<std::string>{"3_AK", "7_M4"}));
-        EXPECT_EQ(
-            Stored(),
-            R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-            R"("infinity":false,"flash":false,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":false,)"
-            R"("timeplay":"9:2","activeGun":["3_AK","7_M4"]})");
+        EXPECT_EQ(Stored(),
+                  R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
+                  R"("infinity":false,"flash":false,"effect":true,"ratenumber":2},"notifi_default":false,)"
+                  R"("timeplay":"9:2","activeGun":["3_AK","7_M4"]})");
     }
 }
 
@@ -251,11 +249,10 @@ TEST_F(DataBaseModelTest, WriteToFlashRunsCallbackThenRecordListenersThenFieldLi
         order.push_back("callback");
     });
     EXPECT_EQ(order, (std::vector<std::string>{"callback", "appSetting", "appSetting/flash"}));
-    EXPECT_EQ(
-        Stored(),
-        R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-        R"("infinity":false,"flash":false,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
-        R"("timeplay":"","activeGun":[]})");
+    EXPECT_EQ(Stored(),
+              R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
+              R"("infinity":false,"flash":false,"effect":true,"ratenumber":2},"notifi_default":true,)"
+              R"("timeplay":"","activeGun":[]})");
 }
 
 TEST_F(DataBaseModelTest, ListenerRegisteredTwiceIsCalledTwicePerWrite) {

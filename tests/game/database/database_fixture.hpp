@@ -21,7 +21,7 @@ namespace Varnexa::testing {
 // The document a newly created tree stores, byte for byte.
 inline constexpr const char* kDefaultDocument =
     R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2,"reduceflash":false},"notifi_default":true,)"
+    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
     R"("timeplay":"","activeGun":[]})";
 
 class DatabaseTest : public ::testing::Test {

@@ -84,6 +84,51 @@ TEST_F(ObserverTest, DestroyedTargetsAreSkipped) {
     EXPECT_EQ(bus.HandlerCount("OnFire"), 0u);
 }
 
+// A listener whose storage is one fixed slot, so a new one is made at the address of the last
+// one destroyed, as an allocator may do at any time.
+struct SlotListener : Listener {
+    alignas(Listener) static inline unsigned char slot[sizeof(Listener) + 64];
+    static void* operator new(size_t size) {
+        if (size > sizeof(slot)) throw std::bad_alloc();
+        return slot;
+    }
+    static void operator delete(void*) {}
+};
+
+TEST_F(ObserverTest, ADestroyedSubscriberNeverStandsForANewOneAtItsAddress) {
+    // The first is destroyed while still subscribed (nobody removes it); the second, at its
+    // address, subscribes the same method, before and after the first's entry was swept by a publish.
+    for (bool publishedBetween : {false, true}) {
+        SCOPED_TRACE(publishedBetween ? "a publish in between" : "no publish in between");
+        const char* topic = publishedBetween ? "T2" : "T1";
+        Listener& gone = world.CreateObject("gone").AddComponent<SlotListener>();
+        gone.journal = &journal;
+        gone.id = "gone";
+        bus.AddObserver(topic, Observer::CallBackObsever::Of(&gone, &Listener::OnFire));
+        world.Destroy(gone.gameObject());
+        world.Step(1.0 / 60);
+        if (publishedBetween) bus.Notify(topic);
+
+        Listener& next = world.CreateObject("next").AddComponent<SlotListener>();
+        ASSERT_EQ(static_cast<void*>(&next), static_cast<void*>(SlotListener::slot));
+        next.journal = &journal;
+        next.id = "next";
+        journal.clear();
+        bus.AddObserver(topic, Observer::CallBackObsever::Of(&next, &Listener::OnFire));
+        EXPECT_EQ(bus.HandlerCount(topic), 1u);
+        bus.Notify(topic);
+        bus.Notify(topic);
+        EXPECT_EQ(journal, (std::vector<std::string>{"next.OnFire", "next.OnFire"}));
+        // Removing it takes its own subscription away.
+        bus.RemoveObserver(topic, Observer::CallBackObsever::Of(&next, &Listener::OnFire));
+        journal.clear();
+        bus.Notify(topic);
+        EXPECT_TRUE(journal.empty());
+        world.Destroy(next.gameObject());
+        world.Step(1.0 / 60);
+    }
+}
+
 TEST_F(ObserverTest, SubscriptionsChangedDuringADeliveryTakeEffectAsTheyShould) {
     using Journal = std::vector<std::string>;
     struct Case {

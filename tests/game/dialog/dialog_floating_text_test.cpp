@@ -46,6 +46,10 @@ TEST_F(DialogFloatingTextTest, DriftsAndFadesOverItsTimeThenHidesBackAtTheStart)
     Frames(31);
     EXPECT_FALSE(notice->gameObject().activeSelf());
     EXPECT_EQ(rect->anchoredPosition.y, -100);
+    // The fade ends on the same frame as the drift: the hidden notice is back at full opacity.
+    EXPECT_EQ(group->alpha, 1);
+    Frames(5);
+    EXPECT_EQ(group->alpha, 1);
 }
 
 TEST_F(DialogFloatingTextTest, HidingTheNoticeRestoresFullOpacity) {
@@ -69,6 +73,7 @@ TEST_F(DialogFloatingTextTest, ASecondNoticeReplacesTheFirstFromTheStartAtFullOp
     Frames(21);
     EXPECT_FALSE(notice->gameObject().activeSelf());
     EXPECT_EQ(rect->anchoredPosition.y, -100);
+    EXPECT_EQ(group->alpha, 1);
 }
 
 TEST_F(DialogFloatingTextTest, RunsOnGameTime) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/prefs/prefs.hpp"
 #include "engine/tween/tween.hpp"
 #include "tests/game/dialog/dialog_scene.hpp"
 
@@ -96,14 +97,16 @@ TEST_F(DialogSettingTest, EveryRowOfTheTableHasAButtonAndAnIconThatToggleItsSett
     for (const auto& e : Events("log")) EXPECT_NE(e["level"], "error") << e.dump();
 }
 
-TEST_F(DialogSettingTest, SoundAndReducedFlashingAreStoredWithTheOtherSettings) {
+TEST_F(DialogSettingTest, SoundAndReducedFlashingAreStored) {
     DialogSetting& dialog = Open();
     EXPECT_TRUE(GameSettingMgr::_Sound());
     EXPECT_FALSE(GameSettingMgr::_ReduceFlash()) << "off until the player asks for it";
     dialog._btnSound->onClick.Invoke();
     dialog._btnReduceFlash->onClick.Invoke();
     EXPECT_NE(StoredDocument().find(R"("sound":false)"), std::string::npos) << StoredDocument();
-    EXPECT_NE(StoredDocument().find(R"("reduceflash":true)"), std::string::npos) << StoredDocument();
+    // Reduced flashing has a preferences key of its own: the document stays as older builds read it.
+    EXPECT_EQ(engine::Prefs::GetInt("reduce_flash"), 1);
+    EXPECT_EQ(StoredDocument().find("reduceflash"), std::string::npos) << StoredDocument();
     EXPECT_EQ(TopicCount("OnChangeSound"), 1);
 }
 

@@ -67,14 +67,14 @@ TEST_F(GunWeaponTest, BurstOfThreeWithTwoBulletsFiresTwoShotsAndEmptiesAtOnce) {
     TopicCounter fired(*bus, "OnFire");
     Press();
     EXPECT_EQ(gun->NumberBullet, 0);
-    EXPECT_TRUE(Shots().empty());  // the first shot is deferred to a routine
+    ASSERT_EQ(Shots().size(), 1u);  // the first shot goes off with the press
     int64_t trigger = Now();
+    EXPECT_EQ(Shots()[0], trigger);
     Release();
     Frames(30);
     auto shots = Shots();
     ASSERT_EQ(shots.size(), 2u);
-    // Delays 0 and _timePerShoot from the trigger; a 0-second wait still waits for the next frame.
-    EXPECT_EQ(shots[0], trigger + 1);
+    // The second _timePerShoot after the trigger.
     EXPECT_EQ(shots[1], trigger + 6);
     EXPECT_EQ(fired.count, 2);
     Frames(35);
@@ -305,8 +305,8 @@ TEST_F(GunWeaponTest, HidingTheGunDropsTheRestOfItsBurstAndItsPendingRefill) {
     gun->_burstCmd._timePerShoot = 0.1f;
     Magazine(3);
     TopicCounter fired(*bus, "OnFire");
-    Press();
-    Release();  // the first shot of the burst sounds on this frame
+    Press();  // the first shot of the burst sounds on this frame
+    Release();
     ASSERT_EQ(Shots().size(), 1u);
     gun->gameObject().SetActive(false);
     Frames(30);
@@ -317,6 +317,19 @@ TEST_F(GunWeaponTest, HidingTheGunDropsTheRestOfItsBurstAndItsPendingRefill) {
     Frames(70);
     EXPECT_EQ(Shots().size(), 2u);  // the burst mode was reset to single by the enable step
     EXPECT_EQ(gun->NumberBullet, 2);
+}
+
+TEST_F(GunWeaponTest, AGunHiddenOnTheFrameAfterABurstsPressHasFiredItsFirstShot) {
+    bus->Notify("OnBurstChange");
+    gun->_burstCmd.numberBurst = 3;
+    gun->_burstCmd._timePerShoot = 0.1f;
+    TopicCounter fired(*bus, "OnFire");
+    Press();
+    gun->gameObject().SetActive(false);  // the back key, on the very next frame
+    Frames(30);
+    EXPECT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(fired.count, 1);
+    EXPECT_EQ(Events("haptic").size(), 1u);
 }
 
 TEST_F(GunWeaponTest, DestroyedGunWithAPendingRefillIsSafe) {

@@ -72,11 +72,10 @@ TEST_F(GameSettingMgrTest, StoredSettingsPassThroughToTheSettingsApi) {
     EXPECT_TRUE(GameSettingMgr::IsRemoveAd());
     EXPECT_TRUE(GameSettingMgr::IsRate());
     EXPECT_EQ(GameSettingMgr::RateNumber(), 4);
-    EXPECT_EQ(
-        Stored(),
-        R"({"appSetting":{"removead":true,"vibrate":false,"sound":true,"rated":true,"music":true,)"
-        R"("infinity":true,"flash":false,"effect":false,"ratenumber":4,"reduceflash":false},"notifi_default":true,)"
-        R"("timeplay":"","activeGun":[]})");
+    EXPECT_EQ(Stored(),
+              R"({"appSetting":{"removead":true,"vibrate":false,"sound":true,"rated":true,"music":true,)"
+              R"("infinity":true,"flash":false,"effect":false,"ratenumber":4},"notifi_default":true,)"
+              R"("timeplay":"","activeGun":[]})");
 }
 
 TEST_F(GameSettingMgrTest, SoundOffSetsVolumeThenStoresThenPublishes) {
