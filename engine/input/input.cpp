@@ -11,10 +11,19 @@ struct InputState {
     Vector3 acceleration{0, 0, -1};
     Vector2 scroll;
     bool escapeDown = false;
+    bool paused = false;
+    bool pausedThisFrame = false;  // paused at some moment of this frame
+    bool pressFromPause = false;   // the current press was held at, or began during, a pause
+    Vector3 pausedAcceleration{0, 0, -1};
 };
 InputState& State() {
     static InputState state;
     return state;
+}
+
+// Whether the app may see the pointer now.
+bool AppSeesPointer() {
+    return !State().pausedThisFrame && !State().pressFromPause;
 }
 
 void TracePointer(const char* phase, Vector2 p) {
@@ -23,28 +32,55 @@ void TracePointer(const char* phase, Vector2 p) {
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {
-    return button == 0 && State().down;
+    return button == 0 && State().down && AppSeesPointer();
 }
 bool Input::GetMouseButton(int button) {
-    return button == 0 && State().held;
+    return button == 0 && State().held && AppSeesPointer();
 }
 bool Input::GetMouseButtonUp(int button) {
-    return button == 0 && State().up;
+    return button == 0 && State().up && AppSeesPointer();
 }
 Vector2 Input::mousePosition() {
     return State().position;
 }
 int Input::touchCount() {
-    return State().held ? 1 : 0;
+    return GetMouseButton(0) ? 1 : 0;
 }
 Vector3 Input::acceleration() {
-    return State().acceleration;
+    return State().pausedThisFrame ? State().pausedAcceleration : State().acceleration;
 }
 
 Vector2 Input::mouseScrollDelta() {
-    return State().scroll;
+    return State().pausedThisFrame ? Vector2{} : State().scroll;
 }
 bool Input::GetKeyDown(KeyCode key) {
+    return !State().pausedThisFrame && Device::GetKeyDown(key);
+}
+
+void Input::PauseApp(bool paused) {
+    InputState& s = State();
+    if (paused == s.paused) return;
+    s.paused = paused;
+    if (!paused) return;
+    s.pausedThisFrame = true;
+    s.pausedAcceleration = s.acceleration;
+    if (s.held) s.pressFromPause = true;
+}
+
+bool Input::IsAppPaused() {
+    return State().paused;
+}
+
+bool Input::Device::GetMouseButtonDown() {
+    return State().down;
+}
+bool Input::Device::GetMouseButton() {
+    return State().held;
+}
+bool Input::Device::GetMouseButtonUp() {
+    return State().up;
+}
+bool Input::Device::GetKeyDown(KeyCode key) {
     return key == KeyCode::Escape && State().escapeDown;
 }
 
@@ -53,6 +89,7 @@ void Input::BeginFrame() {
     State().up = false;
     State().scroll = {};
     State().escapeDown = false;
+    State().pausedThisFrame = State().paused;
 }
 
 void Input::Scroll(Vector2 position, Vector2 notches) {
@@ -70,6 +107,7 @@ void Input::PointerDown(Vector2 position) {
     if (!s.held) {
         s.held = true;
         s.down = true;
+        s.pressFromPause = s.paused;
     }
     TracePointer("down", position);
 }

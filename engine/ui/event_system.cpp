@@ -104,7 +104,7 @@ Component* EventSystem::TopHandlerUnder(Vector2 point, bool drag) {
 
 void EventSystem::Process() {
     Vector2 position = Input::mousePosition();
-    if (Input::GetMouseButtonDown()) {
+    if (Input::Device::GetMouseButtonDown()) {
         pressed_ = true;
         dragging_ = false;
         pressPosition_ = lastPosition_ = position;
@@ -125,7 +125,7 @@ void EventSystem::Process() {
     }
     lastPosition_ = position;
 
-    if (Input::GetMouseButtonUp() || !Input::GetMouseButton()) {
+    if (Input::Device::GetMouseButtonUp() || !Input::Device::GetMouseButton()) {
         pressed_ = false;
         if (dragging_) {
             dragging_ = false;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/input/input.hpp"
+
 namespace sdk::ads {
 
 const char* AdOverlay::FormatLabel(AdKind kind) {
@@ -37,6 +39,10 @@ void AdOverlay::Start() {
     }
     if (_btnConsent) _btnConsent->onClick.AddListener([] { AdSandbox::ChooseConsent(true); });
     if (_btnNoConsent) _btnNoConsent->onClick.AddListener([] { AdSandbox::ChooseConsent(false); });
+}
+
+void AdOverlay::Update() {
+    if (engine::Input::Device::GetKeyDown(engine::KeyCode::Escape)) AdSandbox::BackKey();
 }
 
 void AdOverlay::OnEnable() {

@@ -4,7 +4,7 @@
 // makes the objects and sets these fields; while enabled the overlay is the sandbox's screen.
 //
 // A full-screen ad or form covers the whole screen with a picture that takes hits, so a touch
-// reaches the ad and never what is underneath.
+// reaches the ad and never what is underneath; the back key goes to it too (AdSandbox::BackKey).
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
@@ -46,6 +46,7 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 

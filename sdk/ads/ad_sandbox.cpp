@@ -6,6 +6,7 @@
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/trace/trace.hpp"
 
 namespace sdk::ads {
@@ -75,6 +76,7 @@ void AdSandbox::Reset() {
     onConsentChoice_ = nullptr;
     banner_ = BannerAd{};
     bannerShown_ = false;
+    PauseAppInput();
 }
 
 void AdSandbox::SetFillAnswer(AdKind kind, bool fill) {
@@ -137,7 +139,8 @@ bool AdSandbox::DrawDisplayFailure(AdKind kind) {
     return draw < model_.Of(kind).displayFailRate;
 }
 
-void AdSandbox::ShowFullScreen(FullScreenAd ad) {
+bool AdSandbox::ShowFullScreen(FullScreenAd ad) {
+    if (shown_) return false;
     ad_ = std::move(ad);
     shown_ = true;
     closeIn_ = WholeSeconds(model_.closeAfterSeconds);
@@ -148,12 +151,14 @@ void AdSandbox::ShowFullScreen(FullScreenAd ad) {
         rewardGranted_ = true;
         if (ad_.onReward) ad_.onReward();
     }
+    PauseAppInput();
     Redraw();
     if (closeIn_ > 0 || rewardIn_ > 0) After(1.0, [show] { Tick(show); });
+    return true;
 }
 
 void AdSandbox::Tick(uint64_t show) {
-    if (!shown_ || show != showSerial_) return;  // closed or replaced since
+    if (!shown_ || show != showSerial_) return;  // closed since
     if (closeIn_ > 0) --closeIn_;
     bool reward = false;
     if (rewardIn_ > 0 && --rewardIn_ == 0) {
@@ -174,8 +179,21 @@ bool AdSandbox::CloseFullScreen() {
     std::function<void()> onClosed = std::move(ad_.onClosed);
     ad_ = FullScreenAd{};
     if (overlay_) overlay_->HideFullScreen();
+    PauseAppInput();
     if (onClosed) onClosed();
     return true;
+}
+
+bool AdSandbox::BackKey() {
+    if (shown_) {
+        CloseFullScreen();
+        return true;
+    }
+    return IsConsentFormShown();
+}
+
+void AdSandbox::PauseAppInput() {
+    engine::Input::PauseApp(shown_ || IsConsentFormShown());
 }
 
 void AdSandbox::Redraw() {
@@ -197,6 +215,7 @@ void AdSandbox::HideBanner() {
 
 void AdSandbox::ShowConsentForm(std::function<void(bool)> onChoice) {
     onConsentChoice_ = onChoice ? std::move(onChoice) : [](bool) {};
+    PauseAppInput();
     if (overlay_) overlay_->ShowConsentForm();
 }
 
@@ -205,6 +224,7 @@ bool AdSandbox::ChooseConsent(bool consented) {
     std::function<void(bool)> onChoice = std::move(onConsentChoice_);
     onConsentChoice_ = nullptr;
     if (overlay_) overlay_->HideConsentForm();
+    PauseAppInput();
     onChoice(consented);
     return true;
 }

@@ -106,9 +106,10 @@ public:
     // What one impression of `kind` pays, in USD.
     static double Revenue(AdKind kind) { return model_.Of(kind).revenue; }
 
-    // Puts `ad` on screen over everything, with its close and reward countdowns. An ad already
-    // on screen is replaced (its onClosed does not run).
-    static void ShowFullScreen(FullScreenAd ad);
+    // Puts `ad` on screen over everything, with its close and reward countdowns. One full-screen
+    // ad at a time, as on a phone: while another is up, `ad` is refused (false, nothing changes)
+    // and the SDK that asked answers its show with a display failure.
+    static bool ShowFullScreen(FullScreenAd ad);
     static bool IsFullScreenShown() { return shown_; }
     // Whether the close button is up.
     static bool CanClose() { return shown_ && closeIn_ == 0; }
@@ -118,6 +119,11 @@ public:
 
     static void ShowBanner(const BannerAd& banner);
     static void HideBanner();
+
+    // The phone's back key while a full-screen ad or the consent form is up goes to it, never to
+    // the app beneath (whose input is paused meanwhile): it closes the ad when its close button is
+    // up, as that button would, and does nothing otherwise. False when neither is up.
+    static bool BackKey();
 
     // Puts the consent form up; `onChoice(consented)` runs when the user picks a button.
     static void ShowConsentForm(std::function<void(bool consented)> onChoice);
@@ -142,6 +148,8 @@ private:
     static void Tick(uint64_t show);
     static void Redraw();
     static void RunPending(uint64_t id);
+    // The app's input is paused while a full-screen ad or the consent form is in front of it.
+    static void PauseAppInput();
 
     // A call waiting for its time; the world's timer names it by id, so the timer holds nothing
     // that allocates.

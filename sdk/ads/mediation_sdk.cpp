@@ -10,6 +10,7 @@ namespace sdk::ads {
 namespace {
 
 constexpr const char* kSdk = "max";
+constexpr const char* kAlreadyShowing = "Another fullscreen ad is already showing";
 
 struct Unit {
     AdKind kind = AdKind::Inter;
@@ -121,9 +122,13 @@ void Show(AdKind kind, const std::string& unitId) {
     bool fails = !ready || AdSandbox::DrawDisplayFailure(kind);
     AdSandbox::After(0, [kind, unitId, ready, fails] {
         MediationFullScreenEvents& events = EventsOf(kind);
-        if (fails) {
-            MediationErrorInfo error =
-                ready ? MediationErrorInfo{-23, "Display failed"} : MediationErrorInfo{-24, "No ad ready"};
+        // Another full-screen ad of either network is up: this one is not shown and stays loaded.
+        bool occupied = ready && !fails && AdSandbox::IsFullScreenShown();
+        if (fails || occupied) {
+            MediationErrorInfo error = !ready     ? MediationErrorInfo{-24, "No ad ready"}
+                                       : occupied ? MediationErrorInfo{-23, kAlreadyShowing}
+                                                  : MediationErrorInfo{-23, "Display failed"};
+            if (occupied) S().units[unitId].loaded = true;
             AdSandbox::TraceAd(kSdk, kind, unitId, "display_failed", error.Message);
             events.OnAdDisplayFailedEvent.Invoke(unitId, error, Info(kind, unitId));
             return;

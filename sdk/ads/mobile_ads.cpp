@@ -80,9 +80,15 @@ void RewardedInterstitialAd::Show(std::function<void(MobileAdsReward)> onReward)
         std::shared_ptr<RewardedInterstitialAd> self = weak.lock();
         if (!self) return;
         const std::string& unit = self->unit_;
-        if (fails) {
-            AdError error =
-                again ? AdError{1, "The ad has already been shown."} : AdError{0, "Display failed."};
+        // Another full-screen ad of either network is up: this one is not shown and can be later.
+        bool occupied = !fails && AdSandbox::IsFullScreenShown();
+        if (occupied) self->shown_ = false;
+        if (fails || occupied) {
+            AdError error = again      ? AdError{1, "The ad has already been shown."}
+                            : occupied ? AdError{3,
+                                                 "The app is not in the foreground: another full-screen "
+                                                 "ad is showing."}
+                                       : AdError{0, "Display failed."};
             AdSandbox::TraceAd(kSdk, AdKind::RewardInter, unit, "display_failed", error.Message);
             self->OnAdFullScreenContentFailed.Invoke(error);
             return;

@@ -7,7 +7,9 @@
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
+#include "sdk/ads/mobile_ads.hpp"
 #include "tests/sdk/sdk_fixture.hpp"
 
 namespace sdk::ads {
@@ -136,6 +138,81 @@ TEST_F(AdSandboxTest, AUnitHoldsOneAdWhichShowingUsesUp) {
     MediationSdk::ShowInterstitial("u");  // nothing loaded any more
     Seconds(0.1);
     EXPECT_EQ(events.back(), "failed No ad ready");
+}
+
+TEST_F(AdSandboxTest, OneFullScreenAdAtATimeASecondShowOfEitherNetworkFailsAndKeepsItsAd) {
+    AdSandbox::SetFillMode(FillMode::All);
+    std::vector<std::string> failures;
+    MediationCallbacks::Interstitial.OnAdDisplayFailedEvent +=
+        [&](const std::string&, const MediationErrorInfo& error, const MediationAdInfo&) {
+            failures.push_back(error.Message);
+        };
+    std::shared_ptr<RewardedInterstitialAd> second;
+    RewardedInterstitialAd::Load("ri", {}, [&](std::shared_ptr<RewardedInterstitialAd> ad, const AdError*) {
+        second = std::move(ad);
+    });
+    MediationSdk::LoadInterstitial("u");
+    Seconds(3);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(MediationSdk::IsInterstitialReady("u"));
+    int firstCloses = 0;
+    FullScreenAd first;
+    first.onClosed = [&] { ++firstCloses; };
+    ASSERT_TRUE(AdSandbox::ShowFullScreen(first));
+    EXPECT_FALSE(AdSandbox::ShowFullScreen(FullScreenAd{})) << "replaced the ad on screen";
+
+    MediationSdk::ShowInterstitial("u");
+    std::vector<std::string> secondFailures;
+    second->OnAdFullScreenContentFailed +=
+        [&](const AdError& error) { secondFailures.push_back(error.Message); };
+    bool rewarded = false;
+    second->Show([&](MobileAdsReward) { rewarded = true; });
+    Seconds(0.1);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "Another fullscreen ad is already showing");
+    ASSERT_EQ(secondFailures.size(), 1u);
+    EXPECT_NE(secondFailures[0].find("another full-screen ad is showing"), std::string::npos);
+    // Neither refused ad is used up; the first one closes as its own.
+    EXPECT_TRUE(MediationSdk::IsInterstitialReady("u"));
+    EXPECT_TRUE(second->CanShowAd());
+    Seconds(10);
+    EXPECT_TRUE(AdSandbox::CloseFullScreen());
+    EXPECT_EQ(firstCloses, 1);
+    MediationSdk::ShowInterstitial("u");
+    Seconds(0.1);
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(AdSandbox::IsFullScreenShown());
+    EXPECT_FALSE(rewarded);
+}
+
+TEST_F(AdSandboxTest, TheBackKeyGoesToTheAdOrFormInFrontWhichHoldsTheAppsInput) {
+    AdFill model;
+    model.closeAfterSeconds = 3;
+    AdSandbox::UseModel(model);
+    EXPECT_FALSE(AdSandbox::BackKey()) << "nothing in front: the key is the app's";
+    EXPECT_FALSE(engine::Input::IsAppPaused());
+
+    int closes = 0;
+    FullScreenAd ad;
+    ad.onClosed = [&] { ++closes; };
+    AdSandbox::ShowFullScreen(ad);
+    EXPECT_TRUE(engine::Input::IsAppPaused());
+    EXPECT_TRUE(AdSandbox::BackKey()) << "taken while the close button is not up";
+    EXPECT_TRUE(AdSandbox::IsFullScreenShown());
+    Seconds(3.1);
+    EXPECT_TRUE(AdSandbox::BackKey());
+    EXPECT_FALSE(AdSandbox::IsFullScreenShown());
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(engine::Input::IsAppPaused());
+
+    std::vector<bool> choices;
+    AdSandbox::ShowConsentForm([&](bool consented) { choices.push_back(consented); });
+    EXPECT_TRUE(engine::Input::IsAppPaused());
+    EXPECT_TRUE(AdSandbox::BackKey());
+    EXPECT_TRUE(AdSandbox::IsConsentFormShown()) << "the form waits for a choice";
+    EXPECT_TRUE(AdSandbox::ChooseConsent(false));
+    EXPECT_EQ(choices, std::vector<bool>{false});
+    EXPECT_FALSE(engine::Input::IsAppPaused());
 }
 
 TEST_F(AdSandboxTest, PendingCallsRunInDeadlineOrderAndResetDropsThem) {

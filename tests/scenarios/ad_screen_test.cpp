@@ -1,0 +1,177 @@
+// What a phone does with an ad SDK's own screens, played through the app and its trace: one
+// full-screen ad at a time (a second show fails to display and its caller goes on), the game's
+// input held while an ad is up (the back key goes to the ad).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/app_run.hpp"
+
+namespace scenario {
+namespace {
+
+class AdScreen : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string Options(const std::string& extra = "") const {
+        return "--seed 5 --ads-fill all --data-dir " + Quote((dir.path() / "data").string()) + extra;
+    }
+    // `ad` events matching every given field, in order.
+    static std::vector<nlohmann::json> Ad(const RunResult& r, const nlohmann::json& match) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : r.Events("ad")) {
+            bool all = true;
+            for (auto& [k, v] : match.items()) all = all && e.contains(k) && e[k] == v;
+            if (all) out.push_back(e);
+        }
+        return out;
+    }
+    static std::vector<std::string> Phases(const RunResult& r, const std::string& event,
+                                           const std::string& name) {
+        std::vector<std::string> phases;
+        for (const auto& e : r.Events(event)) {
+            if (e["name"] == name) phases.push_back(e["phase"]);
+        }
+        return phases;
+    }
+    static int Frame(const nlohmann::json& e) { return e["frame"].get<int>(); }
+};
+
+// The launch app-open ad closed as a player would, then three visits of the weapon screen: the
+// fourth showing of the home view offers the gift, whose countdown ends 5 s after it is up.
+std::string ToTheGift() {
+    std::string script =
+        "ads fill inter no\n"
+        "wait 5.5\n"
+        "ads close\n"
+        "wait 1\n";
+    for (int i = 0; i < 3; ++i) script += "tap //Content/viper9\nwait 1.5\ntap //BtnBack\nwait 1.5\n";
+    return script;
+}
+
+TEST_F(AdScreen, AnAppOpenAdUpWhenTheGiftsAdIsAskedForStaysAndTheGiftGoesOn) {
+    RunResult r = RunApp(dir.path(),
+                         ToTheGift() +
+                             "wait 1\n"
+                             "focus off\n"  // away and back during the countdown: an app-open ad
+                             "focus on\n"
+                             "wait 7\n"  // the countdown ends under it
+                             "ads close\n"
+                             "wait 1\n"
+                             "quit\n",
+                         Options());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto appOpen = Ad(r, {{"format", "app_open"}, {"phase", "displayed"}});
+    ASSERT_EQ(appOpen.size(), 2u);  // at launch, and on coming back
+    auto failed = Ad(r, {{"format", "reward_inter"}, {"phase", "display_failed"}});
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_GT(Frame(failed[0]), Frame(appOpen[1]));
+    EXPECT_TRUE(Ad(r, {{"format", "reward_inter"}, {"phase", "displayed"}}).empty());
+    // The ad on screen closes as its own, and the gift's network loads its next ad.
+    auto hidden = Ad(r, {{"format", "app_open"}, {"phase", "hidden"}});
+    ASSERT_EQ(hidden.size(), 2u);
+    EXPECT_GT(Frame(hidden[1]), Frame(failed[0]));
+    bool reloaded = false;
+    for (const auto& e : Ad(r, {{"format", "reward_inter"}, {"phase", "load"}}))
+        reloaded = reloaded || Frame(e) >= Frame(failed[0]);
+    EXPECT_TRUE(reloaded);
+    // The gift dialog went on to its end: hidden, not left up under the ad.
+    auto gift = Phases(r, "dialog", "DialogGiftWeapon");
+    ASSERT_FALSE(gift.empty());
+    EXPECT_EQ(gift.back(), "hidden");
+}
+
+TEST_F(AdScreen, TheGiftsAdUpWhenAnAppOpenAdIsAskedForKeepsItsRewardAndTheAppOpenAdComesBack) {
+    RunResult r = RunApp(dir.path(),
+                         ToTheGift() +
+                             "wait 7\n"  // the gift's ad is up
+                             "focus off\n"
+                             "focus on\n"
+                             "wait 10\n"
+                             "ads close\n"
+                             "wait 1\n"
+                             "focus off\n"  // the app-open ad was not lost
+                             "focus on\n"
+                             "wait 1\n"
+                             "quit\n",
+                         Options());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto gift = Ad(r, {{"format", "reward_inter"}, {"phase", "displayed"}});
+    ASSERT_EQ(gift.size(), 1u);
+    auto failed = Ad(r, {{"format", "app_open"}, {"phase", "display_failed"}});
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_GT(Frame(failed[0]), Frame(gift[0]));
+    auto reward = Ad(r, {{"format", "reward_inter"}, {"phase", "reward"}});
+    ASSERT_EQ(reward.size(), 1u);
+    auto hidden = Ad(r, {{"format", "reward_inter"}, {"phase", "hidden"}});
+    ASSERT_EQ(hidden.size(), 1u);
+    // The unlock the reward brings: the offered weapon opens.
+    auto play = Phases(r, "view", "PlayView");
+    EXPECT_EQ(std::count(play.begin(), play.end(), "setup"), 4) << "the gift's weapon opened";
+    auto appOpen = Ad(r, {{"format", "app_open"}, {"phase", "displayed"}});
+    ASSERT_EQ(appOpen.size(), 2u);  // at launch, and after the gift's ad
+    EXPECT_GT(Frame(appOpen[1]), Frame(hidden[0]));
+}
+
+TEST_F(AdScreen, BackAndShakeUnderARewardedAdChangeNothingBeneathAndBackClosesItOnceItMay) {
+    RunResult r = RunApp(dir.path(),
+                         "ads fill inter no\n"
+                         "ads fill app_open no\n"
+                         "wait 6.5\n"
+                         "tap //Content/viper9\n"
+                         "wait 1.5\n"
+                         "tap //ToggleShake\n"
+                         "wait 0.5\n"
+                         "shake\n"  // fires
+                         "wait 1\n"
+                         "tap //SkinDock/Options/Skin#1\n"  // a locked skin: the rewarded ad
+                         "wait 0.5\n"
+                         "shake\n"
+                         "wait 0.5\n"
+                         "back\n"  // the close button is not up yet
+                         "wait 0.5\n"
+                         "wait 10\n"
+                         "back\n"  // now it closes the ad
+                         "wait 1\n"
+                         "shake\n"  // fires again
+                         "wait 1\n"
+                         "back\n"  // leaves the weapon screen
+                         "wait 1\n"
+                         "quit\n",
+                         Options());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    auto displayed = Ad(r, {{"format", "reward"}, {"phase", "displayed"}});
+    auto hidden = Ad(r, {{"format", "reward"}, {"phase", "hidden"}});
+    ASSERT_EQ(displayed.size(), 1u);
+    ASSERT_EQ(hidden.size(), 1u);
+    ASSERT_EQ(Ad(r, {{"format", "reward"}, {"phase", "reward"}}).size(), 1u);
+    int before = 0, during = 0, after = 0;
+    for (const auto& e : r.Events("topic")) {
+        if (e["name"] != "OnFire") continue;
+        int frame = Frame(e);
+        (frame < Frame(displayed[0]) ? before : frame <= Frame(hidden[0]) ? during : after) += 1;
+    }
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(during, 0) << "a shake under the ad fired the weapon";
+    EXPECT_EQ(after, 1);
+    for (const char* event : {"sound", "haptic", "torch"}) {
+        for (const auto& e : r.Events(event)) {
+            EXPECT_FALSE(Frame(e) > Frame(displayed[0]) && Frame(e) <= Frame(hidden[0])) << e;
+        }
+    }
+    // The weapon screen stayed under the ad; only the last back left it.
+    auto play = r.Events("view");
+    for (const auto& e : play) {
+        if (e["name"] == "PlayView" && e["phase"] == "hide") {
+            EXPECT_GT(Frame(e), Frame(hidden[0]) + 30) << e;
+        }
+    }
+    auto phases = Phases(r, "view", "PlayView");
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), "hide"), 1);
+}
+
+}  // namespace
+}  // namespace scenario
