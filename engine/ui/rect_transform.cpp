@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/screen.hpp"
+#include "engine/trace/trace.hpp"
 #include "engine/ui/canvas.hpp"
 
 namespace engine {
@@ -125,6 +126,17 @@ bool RectTransform::TryGetScreenPoint(float& x, float& y) const {
     x = c.x;
     y = c.y;
     return true;
+}
+
+void RectTransform::Describe(TraceLine& line) const {
+    if (!rootCanvas()) return;
+    Rect r = ScreenRect();
+    std::string json = "[";
+    for (float v : {r.x, r.y, r.width, r.height}) {
+        if (json.size() > 1) json += ',';
+        AppendJsonNumber(json, v);
+    }
+    line.RawField("rect", json + "]");
 }
 
 }  // namespace engine

@@ -52,6 +52,8 @@ public:
     // The centre of the screen rectangle while the object is active in the hierarchy and under a
     // canvas.
     bool TryGetScreenPoint(float& x, float& y) const override;
+    // `rect` [x, y, width, height]: the screen rectangle in pixels, under a canvas.
+    void Describe(TraceLine& line) const override;
 
     // Where this rectangle's own space sits on the screen: screen = origin + scale * local.
     struct Placement {

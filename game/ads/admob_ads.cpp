@@ -153,6 +153,7 @@ void AdmobAds::LogResponseInfo() const {
 }
 
 void AdmobAds::LoadBannerAd() {
+    bool recreation = _bannerAd != nullptr;
     if (_bannerAd) {
         _bannerAd->Destroy();
         _bannerAd.reset();
@@ -163,8 +164,10 @@ void AdmobAds::LoadBannerAd() {
         engine::Log::Info("Banner view paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
         SendRevenue(Record(kBanner, _bannerAdId, value));
     };
+    // Only the run's first banner is asked for as collapsible, so it alone opens expanded over the
+    // screen; a re-created one comes back as the plain strip and leaves the weapon's controls free.
     AdRequest request;
-    request.Extras["collapsible"] = "bottom";
+    if (!recreation) request.Extras["collapsible"] = "bottom";
     _bannerAd->LoadAd(request);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The second ad network, driven directly (not through the ad manager): the rewarded interstitial
 // the gift dialog shows, and, when the stored banner type is not "max" and no banner exists yet,
-// the app's banner: a collapsible adaptive banner at the bottom, re-created every 20 seconds
-// while the device is online. Paid impressions go straight to the analytics dispatcher. The play
-// view starts it each time it is shown; only the first start does any work.
+// the app's banner: an adaptive banner at the bottom, re-created every 20 seconds while the
+// device is online; the first of a run is collapsible (it opens expanded), the re-created ones not. Paid
+// impressions go straight to the analytics dispatcher. The play view starts it each time it is shown; only
+// the first start does any work.
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ public:
     bool IsReadyShow() const;
     void LogResponseInfo() const;
     void RegisterEventHandlers(const std::shared_ptr<sdk::ads::RewardedInterstitialAd>& ad);
+    // (Re-)creates the banner; only the first creation of a run asks for a collapsible one.
     void LoadBannerAd();
     // Waits 5 s, then every 20 s re-creates the banner while the device is online.
     engine::Routine OnReloadBanner();

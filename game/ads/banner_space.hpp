@@ -1,6 +1,7 @@
 #pragma once
-// Keeps a panel's lower edge above the banner ad while the banner is on. The ad network draws the
-// banner over the app, so controls left under it could be neither seen nor touched.
+// Keeps a panel's lower edge above the banner ad while either network's banner is on. The ad
+// network draws the banner over the app, so controls left under it could be neither seen nor
+// touched.
 #include "engine/core/component.hpp"
 
 namespace Varnexa {

@@ -1,9 +1,11 @@
 // What a phone does with an ad SDK's own screens, played through the app and its trace: one
 // full-screen ad at a time (a second show fails to display and its caller goes on), the game's
-// input held while an ad is up (the back key goes to the ad).
+// input held while an ad is up (the back key goes to the ad), and the banner of either network
+// kept clear of every control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -172,6 +174,136 @@ TEST_F(AdScreen, BackAndShakeUnderARewardedAdChangeNothingBeneathAndBackClosesIt
     auto phases = Phases(r, "view", "PlayView");
     EXPECT_EQ(std::count(phases.begin(), phases.end(), "hide"), 1);
 }
+
+// The weapon screen's controls and the home list, each dumped with its screen rectangle.
+constexpr const char* kControls[] = {"//FireModes/ToggleSingle",
+                                     "//FireModes/ToggleBurst",
+                                     "//FireModes/ToggleAuto",
+                                     "//FireModes/ToggleShake",
+                                     "//SkinDock/Options/Skin#1",
+                                     "//SkinDock/Options/Skin#2",
+                                     "//PlayView(Clone)/SafeArea/BtnBack",
+                                     "//PlayView(Clone)/SafeArea/BtnSetting",
+                                     "//PlayView(Clone)/SafeArea/BtnInfor",
+                                     "//PlayView(Clone)/SafeArea/BtnHide",
+                                     "//LightDock",
+                                     "//BackgroundDock"};
+
+std::string DumpWeaponScreen() {
+    std::string script = "dump //AdCanvas/Banner/Strip\n";
+    for (const char* control : kControls) script += std::string("dump ") + control + "\n";
+    return script;
+}
+
+struct Rect {
+    double x, y, w, h;
+};
+Rect RectOf(const nlohmann::json& dump) {
+    const auto& r = dump.at("rect");
+    return {r[0], r[1], r[2], r[3]};
+}
+
+// Every dump after a strip's dump, up to the next strip: no active one reaches down into the strip.
+// Returns how many groups (strip and controls) were checked.
+int ExpectClearOfTheStrip(const RunResult& r) {
+    int groups = 0;
+    double stripTop = 0;
+    bool stripShown = false;
+    for (const auto& e : r.Events("dump")) {
+        std::string path = e["path"];
+        if (path.size() >= 6 && path.rfind("/Strip") == path.size() - 6) {
+            ++groups;
+            stripShown = e["active"].get<bool>();
+            EXPECT_TRUE(stripShown) << "no banner on screen to check against";
+            Rect strip = RectOf(e);
+            stripTop = strip.y + strip.h;
+            continue;
+        }
+        if (!stripShown || !e["active"].get<bool>() || !e.contains("rect")) continue;
+        Rect c = RectOf(e);
+        EXPECT_GE(c.y, stripTop - 0.5) << path << " reaches " << stripTop - c.y << " px into the banner";
+    }
+    return groups;
+}
+
+struct BannerCase {
+    const char* screen;
+    bool secondNetwork;  // banner type "admob" with remove-ads on: the second network's banner
+};
+
+class BannerRoom : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(BannerRoom, TheBannerOfEitherNetworkNeverCoversAControl) {
+    const BannerCase& c = GetParam();
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    std::string tag = std::string(c.screen) + (c.secondNetwork ? "-admob" : "-max");
+    if (c.secondNetwork) {
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "prefs.json")
+            << R"({"version":1,"values":{"DataPlayer":{"t":"string","v":"{\"appSetting\":{\"removead\":true,)"
+               R"(\"vibrate\":true,\"sound\":true,\"rated\":false,\"music\":true,\"infinity\":false,\"flash\":true,)"
+               R"(\"effect\":true,\"ratenumber\":2},\"notifi_default\":true,\"timeplay\":\"\",\"activeGun\":[]}"},)"
+               R"("banner_type":{"t":"string","v":"admob"}}})";
+    }
+    auto shot = [&](const char* name) {
+        return "screenshot " + (dir.path() / (tag + "-" + name + ".png")).string() + "\n";
+    };
+    std::string script =
+        "ads fill inter no\n"
+        "ads fill app_open no\n"
+        "wait 6.5\n"
+        "tap //Content/viper9\n"
+        "wait 4\n";
+    if (c.secondNetwork) {
+        // The run's first banner of this network opens expanded; its collapse button folds it.
+        script += "dump /AdCanvas/Banner/Expanded\n" + shot("expanded") +
+                  "tap //AdCanvas/Banner/Expanded/Collapse\n"
+                  "wait 0.5\n";
+    }
+    script += DumpWeaponScreen() + shot("weapon");
+    if (c.secondNetwork) {
+        // Re-created 25 s after the network started, and every 20 s after: it comes back folded.
+        script +=
+            "wait 26\n"
+            "dump /AdCanvas/Banner/Expanded\n" +
+            DumpWeaponScreen() + shot("recreated");
+    }
+    script +=
+        "tap //PlayView(Clone)/SafeArea/BtnBack\n"
+        "wait 1.5\n"
+        "dump //AdCanvas/Banner/Strip\n"
+        "dump //ScrollView/Viewport\n" +
+        shot("home") + "quit\n";
+    RunResult r = RunApp(
+        dir.path(), script,
+        "--seed 5 --ads-fill all --screen " + std::string(c.screen) + " --data-dir " + Quote(data.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const char* sdk = c.secondNetwork ? "admob" : "max";
+    size_t banners = 0;
+    for (const auto& e : r.Events("ad"))
+        banners += e["sdk"] == sdk && e.value("format", "") == "banner" && e["phase"] == "displayed";
+    EXPECT_EQ(banners, c.secondNetwork ? 2u : 1u);
+    EXPECT_EQ(ExpectClearOfTheStrip(r), c.secondNetwork ? 3 : 2);
+    if (c.secondNetwork) {
+        std::vector<bool> expanded;
+        for (const auto& e : r.Events("dump")) {
+            if (e["path"].get<std::string>().find("/Expanded") != std::string::npos)
+                expanded.push_back(e["active"]);
+        }
+        EXPECT_EQ(expanded, (std::vector<bool>{true, false})) << "only the run's first banner opens expanded";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BannerRoom,
+                         ::testing::Values(BannerCase{"1080x2340", false}, BannerCase{"1080x2340", true},
+                                           BannerCase{"1536x2048", false}, BannerCase{"1536x2048", true}),
+                         [](const ::testing::TestParamInfo<BannerCase>& info) {
+                             std::string name = info.param.screen;
+                             name[name.find('x')] = '_';
+                             return "Screen" + name +
+                                    (info.param.secondNetwork ? "SecondNetwork" : "Mediation");
+                         });
 
 }  // namespace
 }  // namespace scenario

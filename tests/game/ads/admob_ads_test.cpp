@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 #include "tests/game/ads/ads_scene.hpp"
 
 namespace Varnexa {
@@ -95,6 +96,29 @@ TEST_F(AdmobAdsTest, TheBannerIsRecreatedEveryTwentySecondsOnlyWhileOnline) {
     // The remove-ads flag and the ad manager's banner switch do not touch this banner.
     ads->OnBannerView(false);
     EXPECT_TRUE(Ad("banner", "hide").empty());
+}
+
+// The network's screen, as far as the banners it is asked to draw.
+class BannerRecorder : public sdk::ads::AdOverlayOutput {
+public:
+    std::vector<bool> collapsible;  // per banner drawn
+    void ShowFullScreen(const sdk::ads::FullScreenState&) override {}
+    void HideFullScreen() override {}
+    void ShowBanner(const sdk::ads::BannerAd& banner) override { collapsible.push_back(banner.collapsible); }
+    void HideBanner() override {}
+    void ShowConsentForm() override {}
+    void HideConsentForm() override {}
+};
+
+TEST_F(AdmobAdsTest, OnlyTheRunsFirstBannerIsCollapsibleSoReCreatedOnesComeBackFolded) {
+    BannerRecorder screen;
+    AdSandbox::SetOverlay(&screen);
+    admob->OnInit();
+    Seconds(3);
+    Seconds(25 + 20);  // two re-creations
+    AdSandbox::SetOverlay(nullptr);
+    EXPECT_EQ(Ad("banner", "create").size(), 3u);
+    EXPECT_EQ(screen.collapsible, (std::vector<bool>{true, false, false}));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "engine/core/screen.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ads/ad_mgr.hpp"
+#include "game/ads/admob_ads.hpp"
 #include "game/utilities/my_safe_area.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
 #include "tests/engine/core/world_fixture.hpp"
 
 namespace Varnexa {
@@ -76,6 +78,20 @@ TEST_F(BannerSpaceTest, NoRoomIsKeptWhenThereIsNoNetworkToShowTheBanner) {
     ads.OnBannerView(true);
     Frames(1);
     EXPECT_NEAR(rect.offsetMin().y, 0, 1e-3f);
+}
+
+TEST_F(BannerSpaceTest, TheSecondNetworksBannerGetsRoomToWhateverTheManagerWasAsked) {
+    // Remove-ads on (the manager shows no banner) and a banner type other than "max": the second
+    // network's banner is on screen all the same.
+    engine::RectTransform& rect = AddPanel();
+    ads.OnBannerView(false);
+    auto& admob = world.CreateObject("AdmobAds").AddComponent<AdmobAds>();
+    Frames(1);
+    EXPECT_NEAR(rect.offsetMin().y, 0, 1e-3f);
+    admob.LoadBannerAd();
+    Frames(1);
+    EXPECT_NEAR(rect.offsetMin().y, 150, 1e-3f);
+    sdk::ads::AdSandbox::Reset();  // the banner's load answer belongs to this world
 }
 
 }  // namespace
