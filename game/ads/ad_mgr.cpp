@@ -65,6 +65,12 @@ Action AdMgr::Stamped(Action callback) {
 }
 
 void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
+    // One interstitial of ours at a time: a request while the last one is still up goes on at once,
+    // so the callback waiting for that ad is neither replaced (and lost) nor run twice.
+    if (interUp_) {
+        if (onShowAdCompleted) onShowAdCompleted();
+        return;
+    }
     bool show = !GameSettingMgr::IsRemoveAd() && _ad && GameSettingMgr::_IsShowAds &&
                 (_timeShowAd < 0 || static_cast<float>(engine::Time::time()) >
                                         _timeShowAd + static_cast<float>(_timeDelayAds())) &&
@@ -74,6 +80,7 @@ void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
         return;
     }
     _onInter = Stamped(std::move(onShowAdCompleted));
+    interUp_ = true;
     _ad->OnShowInter();
 }
 
@@ -119,6 +126,7 @@ void AdMgr::OnAppOpen() {
 }
 
 void AdMgr::OnInter() {
+    interUp_ = false;
     RunPending(_onInter);
 }
 

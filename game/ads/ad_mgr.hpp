@@ -47,7 +47,7 @@ public:
     // logged as an error naming it, and no adapter is made.
     void OnInit(Action callBack);
     // Shows an interstitial when one may be shown now; `onShowAdCompleted` runs exactly once, when
-    // it ends, or at once when none is shown.
+    // it ends, or at once when none is shown (also while the last one asked for has not ended).
     virtual void OnInterstitialView(Action onShowAdCompleted);
     // Shows a rewarded ad when one is ready: `onRewardSuccess` runs once the reward is earned,
     // `onRewardFail` when it could not be shown. With none ready `onRewardFail` runs at once (if set).
@@ -87,6 +87,7 @@ private:
 
     int timeDelayAds_ = 0;
     bool bannerOn_ = false;
+    bool interUp_ = false;  // an interstitial was asked for and has not ended yet
 };
 
 }  // namespace Varnexa

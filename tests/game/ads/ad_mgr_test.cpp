@@ -123,20 +123,29 @@ TEST_F(AdMgrTest, AnInterstitialThatFailsToDisplayRunsTheCallerAndMovesTheStamp)
     EXPECT_EQ(Ad("inter", "load").size(), 2u);
 }
 
-TEST_F(AdMgrTest, ASecondInterstitialRequestReplacesTheFirstCallback) {
+TEST_F(AdMgrTest, ASecondInterstitialRequestWhileTheFirstIsUpGoesOnAtOnceAndTheFirstEndsAsItsOwn) {
     StartAds();
     std::vector<std::string> ran;
     ads->OnInterstitialView([&] { ran.push_back("first"); });
     Frame();
     ASSERT_TRUE(AdSandbox::IsFullScreenShown());
-    // While the first is on screen the network has another ready; the second request shows it and
-    // takes the slot.
+    // While the first is on screen the network has another ready; the second request is not
+    // shown over it.
     Adapter().LoadInterstitial();
     Seconds(2.1);
     ads->OnInterstitialView([&] { ran.push_back("second"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"second"});
     Frame();
     CloseAd();
-    EXPECT_EQ(ran, std::vector<std::string>{"second"});
+    EXPECT_EQ(ran, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(Ad("inter", "show").size(), 1u);
+    // Once it has ended the next request shows the ad that is ready (the spacing aside).
+    ads->_timeShowAd = -1;
+    ads->OnInterstitialView([&] { ran.push_back("third"); });
+    Frame();
+    EXPECT_TRUE(AdSandbox::IsFullScreenShown());
+    CloseAd();
+    EXPECT_EQ(ran.back(), "third");
 }
 
 TEST_F(AdMgrTest, NothingLoadedRunsOnlyTheFailureAtOnceAndOnInitsOwnCallbackNeverRuns) {
