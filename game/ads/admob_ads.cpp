@@ -160,6 +160,7 @@ void AdmobAds::LoadBannerAd() {
     }
     AdSize size = AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth);
     _bannerAd = std::make_unique<BannerView>(_bannerAdId, size, AdPosition::Bottom);
+    bannerOwner_ = engine::Ref<AdmobAds>(this);
     _bannerAd->OnAdPaid += [](const AdValue& value) {
         engine::Log::Info("Banner view paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
         SendRevenue(Record(kBanner, _bannerAdId, value));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
 #include "game/ads/ad_infor_param.hpp"
 #include "game/design_pattern/singleton.hpp"
@@ -39,6 +40,12 @@ public:
     void RegisterEventHandlers(const std::shared_ptr<sdk::ads::RewardedInterstitialAd>& ad);
     // (Re-)creates the banner; only the first creation of a run asks for a collapsible one.
     void LoadBannerAd();
+    // Whether this network's banner exists (it shows itself once loaded); asks no scene, so it may
+    // be read every frame.
+    static bool HasBanner() {
+        const AdmobAds* owner = bannerOwner_.Get();
+        return owner && owner->_bannerAd;
+    }
     // Waits 5 s, then every 20 s re-creates the banner while the device is online.
     engine::Routine OnReloadBanner();
     void ListenToAdEvents();
@@ -46,6 +53,9 @@ public:
 protected:
     // The SDK's state belongs to the run this component lives for.
     void OnDestroy() override;
+
+private:
+    static inline engine::Ref<AdmobAds> bannerOwner_;  // whichever made the banner last
 
 public:
     // A revenue record of this network: micro-units / 1 000 000, in 32-bit float as paid.

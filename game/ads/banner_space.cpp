@@ -15,8 +15,7 @@ void BannerSpace::Follow() {
     // Either network's banner: the mediation one while it is asked to show, the second network's
     // from its creation on (it shows itself when loaded, whatever the remove-ads flag says).
     const AdMgr* ads = AdMgr::Instance();
-    const AdmobAds* admob = AdmobAds::Instance();
-    bool banner = (ads && ads->IsBannerOn()) || (admob && admob->_bannerAd);
+    bool banner = (ads && ads->IsBannerOn()) || AdmobAds::HasBanner();
     float wanted = (safe ? safe->bottomUnits : 0) + (banner ? _bannerUnits : 0);
     if (rect->offsetMin().y != wanted) rect->SetOffsetMin({rect->offsetMin().x, wanted});
 }
