@@ -26,7 +26,7 @@ OffscreenFrame::OffscreenFrame(int width, int height, Pictures pictures) : width
         SDL_FreeSurface(surface_);
         throw std::runtime_error("cannot make a software renderer: " + problem);
     }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_, pictures == Pictures::AsInTheWindow);
+    drawer_ = std::make_unique<SdlRenderer>(renderer_, pictures == Pictures::AsInTheWindow, surface_);
 }
 
 OffscreenFrame::~OffscreenFrame() {

@@ -79,8 +79,21 @@ void Tint(std::vector<uint32_t>& pixels, uint32_t tint) {
     }
 }
 
-bool AllOpaque(const std::vector<uint32_t>& pixels) {
-    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+PictureCache::Opacity OpacityOf(const DecodedPicture& picture) {
+    const std::vector<uint32_t>& pixels = picture.pixels;
+    PictureCache::Opacity o;
+    o.all = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+    o.inside = o.all;
+    constexpr int b = PictureCache::kOpaqueBorder;
+    int w = picture.width, h = picture.height;
+    if (o.all || w <= 2 * b || h <= 2 * b || pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
+        return o;
+    o.inside = true;
+    for (int y = b; y < h - b && o.inside; ++y) {
+        const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        o.inside = std::all_of(row + b, row + w - b, [](uint32_t p) { return (p >> 24) == 0xff; });
+    }
+    return o;
 }
 
 bool EndsWithSvg(std::string_view path) {
@@ -92,7 +105,10 @@ bool EndsWithSvg(std::string_view path) {
 
 }  // namespace
 
-PictureCache::PictureCache(SDL_Renderer* renderer, bool steady) : renderer_(renderer), steady_(steady) {}
+PictureCache::PictureCache(SDL_Renderer* renderer, bool steady) : renderer_(renderer), steady_(steady) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 PictureCache::~PictureCache() {
     if (worker_.joinable()) {
@@ -162,8 +178,14 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return source;
     }
-    source.rasters.push_back({source.naturalWidth, source.naturalHeight, source.naturalWidth,
-                              source.naturalHeight, kNoTint, texture, frame_, false});
+    source.rasters.push_back({source.naturalWidth,
+                              source.naturalHeight,
+                              source.naturalWidth,
+                              source.naturalHeight,
+                              kNoTint,
+                              texture,
+                              frame_,
+                              {}});
     return source;
 }
 
@@ -176,7 +198,18 @@ SDL_Texture* PictureCache::ToTexture(SDL_Surface* surface) {
             surface = argb;
         }
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Texture* texture = nullptr;
+    if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // Lockable, so that a turned copy can read its pixels (see software_blit.hpp); in software a
+        // streaming texture is a plain surface like any other.
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    if (!texture) texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -200,11 +233,11 @@ PictureCache::Raster* PictureCache::Rasterise(Source& source, std::string_view p
         return nullptr;
     }
     if (tint != kNoTint) Tint(picture.pixels, tint);
-    return AddRaster(source, path, picture, tint, AllOpaque(picture.pixels));
+    return AddRaster(source, path, picture, tint, OpacityOf(picture));
 }
 
 PictureCache::Raster* PictureCache::AddRaster(Source& source, std::string_view path, DecodedPicture& picture,
-                                              uint32_t tint, bool opaque) {
+                                              uint32_t tint, Opacity opacity) {
     ++rasterCount_;
     int width = picture.width, height = picture.height;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 32,
@@ -214,7 +247,7 @@ PictureCache::Raster* PictureCache::AddRaster(Source& source, std::string_view p
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    source.rasters.push_back({width, height, width, height, tint, texture, frame_, opaque});
+    source.rasters.push_back({width, height, width, height, tint, texture, frame_, opacity});
     return &source.rasters.back();
 }
 
@@ -248,7 +281,7 @@ void PictureCache::Work() {
         Finished done{std::move(job), std::move(picture), false};
         if (done.picture.error.empty()) {
             if (done.job.tint != kNoTint) Tint(done.picture.pixels, done.job.tint);
-            done.opaque = AllOpaque(done.picture.pixels);
+            done.opacity = OpacityOf(done.picture);
         }
         lock.lock();
         finished_.push_back(std::move(done));
@@ -281,7 +314,7 @@ void PictureCache::TakeFinished() {
             Fail(source, done.job.path, source.file + ": " + done.picture.error);
             continue;
         }
-        AddRaster(source, done.job.path, done.picture, done.job.tint, done.opaque);
+        AddRaster(source, done.job.path, done.picture, done.job.tint, done.opacity);
     }
     collecting_.clear();
 }
@@ -318,7 +351,7 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
     };
     auto use = [&](Raster& r) {
         r.lastUsed = frame_;
-        return Picture{r.texture, r.tint != kNoTint, r.opaque};
+        return Picture{r.texture, r.tint != kNoTint, r.opacity.all, r.opacity.inside};
     };
     Raster* plain = nullptr;
     for (Raster& r : source.rasters) {

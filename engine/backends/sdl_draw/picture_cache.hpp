@@ -40,11 +40,18 @@ public:
     bool NaturalSize(std::string_view path, int& width, int& height);
     // No tint: the picture's own colours.
     static constexpr uint32_t kNoTint = 0xffffff;
+    static constexpr int kOpaqueBorder = 2;
+    struct Opacity {
+        bool all = false, inside = false;
+    };
 
     struct Picture {
         SDL_Texture* texture = nullptr;  // null when the picture cannot be loaded or the size is empty
         bool tinted = false;             // the tint is in the pixels: draw with no colour modulation
         bool opaque = false;             // every pixel is opaque
+        // Every pixel at least kOpaqueBorder pixels inside the edges is opaque (a picture whose
+        // edge pixels are only partly covered, as a scaled backdrop's are).
+        bool opaqueInside = false;
     };
     // A texture showing the picture for drawing at `width` × `height` pixels (it may be a raster
     // of another size, to be scaled). An SVG drawn with `tint` (0xRRGGBB, multiplied into its
@@ -70,7 +77,7 @@ private:
         uint32_t tint = kNoTint;
         SDL_Texture* texture = nullptr;
         int64_t lastUsed = 0;
-        bool opaque = false;
+        Opacity opacity;
     };
     // A size (and tint) asked for that has no raster yet, and the frame it was first asked for.
     struct Request {
@@ -100,14 +107,14 @@ private:
     struct Finished {
         Job job;
         DecodedPicture picture;
-        bool opaque = false;
+        Opacity opacity;
     };
 
     Source& Find(std::string_view path);
     Raster* Rasterise(Source& source, std::string_view path, int width, int height, uint32_t tint);
     // A raster (made on any thread) with the tint applied, as a texture in `source`; null on failure.
     Raster* AddRaster(Source& source, std::string_view path, DecodedPicture& picture, uint32_t tint,
-                      bool opaque);
+                      Opacity opacity);
     void Queue(Source& source, std::string_view path, int width, int height, uint32_t tint);
     static bool Queued(const Source& source, int width, int height, uint32_t tint);
     void Work();
@@ -119,6 +126,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool steady_;
+    bool software_ = false;  // SDL's software renderer: textures are made lockable
     int64_t frame_ = 0;
     int64_t rasterCount_ = 0;
     // Looked up by string_view without making a key string: every draw finds its picture here.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl_draw/software_blit.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/render/camera.hpp"
@@ -56,8 +57,99 @@ void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& ds
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady)
-    : renderer_(renderer), pictures_(renderer, steady), texts_(renderer, steady) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady, SDL_Surface* target)
+    : renderer_(renderer), target_(target), pictures_(renderer, steady), texts_(renderer, steady) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SDL_Surface* SdlRenderer::SoftwareTarget() {
+    if (!software_) return nullptr;
+    if (target_) return target_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double degrees,
+                             SDL_RendererFlip flip, const Color& color) {
+    SDL_Surface* target = SoftwareTarget();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!target || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888) {
+        return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;  // not a streaming one
+    SDL_RenderFlush(renderer_);  // what was queued before lies under this copy
+    TurnedCopy copy;
+    copy.pixels = pixels;
+    copy.width = w;
+    copy.height = h;
+    copy.pitch = pitch;
+    copy.dst = dst;
+    copy.degrees = degrees;
+    copy.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    copy.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    copy.r = Channel(color.r);
+    copy.g = Channel(color.g);
+    copy.b = Channel(color.b);
+    copy.a = Channel(color.a);
+    bool drawn = DrawTurned(target, nullptr, copy);
+    SDL_UnlockTexture(texture);
+    return drawn;
+}
+
+bool SdlRenderer::CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst) {
+    SDL_Surface* target = SoftwareTarget();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!target || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || std::fabs(dst.w - static_cast<float>(w)) > 1.0f ||
+        std::fabs(dst.h - static_cast<float>(h)) > 1.0f) {
+        return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);
+    // Placed as CopyWhole places a copy of the texture's own size.
+    int x = static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2));
+    int y = static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2));
+    bool drawn = CopyOpaque(target, drawingClip_, pixels, w, h, pitch, x, y);
+    SDL_UnlockTexture(texture);
+    return drawn;
+}
+
+bool SdlRenderer::OpaqueWhereSeen(const PictureCache::Picture& picture, const SDL_FRect& dst) const {
+    if (picture.opaque) return true;
+    if (!picture.opaqueInside || !picture.texture) return false;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(picture.texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    // The border in output pixels, and a pixel more for rounding.
+    float bx = (PictureCache::kOpaqueBorder + 1) * dst.w / static_cast<float>(w);
+    float by = (PictureCache::kOpaqueBorder + 1) * dst.h / static_cast<float>(h);
+    float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+    float x1 = std::min(dst.x + dst.w, static_cast<float>(outputWidth_));
+    float y1 = std::min(dst.y + dst.h, static_cast<float>(outputHeight_));
+    return x0 >= dst.x + bx && y0 >= dst.y + by && x1 <= dst.x + dst.w - bx && y1 <= dst.y + dst.h - by;
+}
+
+void SdlRenderer::BlendUnlessOpaque(SDL_Texture* texture, bool opaque, float alpha) {
+    SDL_SetTextureBlendMode(texture,
+                            opaque && Channel(alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::ClearOnce(Camera* camera) {
+    if (cleared_) return;
+    cleared_ = true;
+    Color clear = camera ? camera->backgroundColor : Color::Black();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 SdlRenderer::~SdlRenderer() {
     for (Fill& f : fills_) SDL_DestroyTexture(f.texture);
@@ -95,12 +187,10 @@ void SdlRenderer::Draw(World& world) {
 
     if (coverIndex_ < 0) {
         Camera* camera = Camera::main();
-        Color clear = camera ? camera->backgroundColor : Color::Black();
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // Cleared before the first sprite, unless that one hides the whole output.
+        cleared_ = false;
         DrawSprites(world, camera);
+        ClearOnce(camera);
     }
     for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -160,21 +250,37 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
         if (!Overlaps(bounds, outputWidth_, outputHeight_)) return;
         ++stats_.sprites;
         if (path.empty()) {
+            ClearOnce(camera);
             SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b),
                                    Channel(color.a));
             SDL_RenderFillRectF(renderer_, &dst);
             return;
         }
-        SDL_Texture* texture = pictures_.Get(path, Pixels(w), Pixels(h)).texture;
-        if (!texture) return;
-        Tint(texture, color, color.a);
+        PictureCache::Picture picture = pictures_.Get(path, Pixels(w), Pixels(h));
+        SDL_Texture* texture = picture.texture;
+        if (!texture) {
+            ClearOnce(camera);
+            return;
+        }
         // SDL turns clockwise on a screen whose y points down; the world turns anticlockwise.
         double angle = std::remainder(-(degrees - cameraAngle), 360.0);
+        bool plain = flip == SDL_FLIP_NONE && std::fabs(angle) < 0.01;
+        bool opaque = Channel(color.a) == 255 && TintOf(color) == PictureCache::kNoTint &&
+                      OpaqueWhereSeen(picture, dst);
+        // The first picture drawn hides the clear colour when it is opaque and covers the output.
+        if (!cleared_ && plain && opaque && dst.x <= 0 && dst.y <= 0 &&
+            dst.x + dst.w >= static_cast<float>(outputWidth_) &&
+            dst.y + dst.h >= static_cast<float>(outputHeight_)) {
+            cleared_ = true;
+        }
+        ClearOnce(camera);
+        Tint(texture, color, color.a);
+        BlendUnlessOpaque(texture, opaque, color.a);
         // Neither turned nor flipped: a plain copy, which the software renderer does without the
-        // scratch surface a turned copy takes.
-        if (flip == SDL_FLIP_NONE && std::fabs(angle) < 0.01) {
-            CopyWhole(renderer_, texture, dst);
-        } else {
+        // scratch surface a turned copy takes; turned in software, straight onto the output.
+        if (plain) {
+            if (!opaque || !CopyOpaqueInSoftware(texture, dst)) CopyWhole(renderer_, texture, dst);
+        } else if (!CopyTurned(texture, dst, angle, flip, color)) {
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
         }
     };
@@ -203,6 +309,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
                 put(path, p.position, p.size, p.size * aspect, p.rotation, SDL_FLIP_NONE, burst->ColorOf(p));
             }
         } else if (auto* text = dynamic_cast<const Text*>(item.component)) {
+            ClearOnce(camera);
             DrawWorldText(*text, *camera, pixelsPerUnit, cameraAngle);
         }
     }
@@ -274,6 +381,7 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     if (!text && !Overlaps(rect, outputWidth_, outputHeight_)) return;
     if (!text && clip.on && !Overlaps(rect, clip.rect)) return;
     SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr);
+    drawingClip_ = clip.on ? &clip.rect : nullptr;
     ++stats_.graphics;
     if (auto* image = dynamic_cast<const Image*>(&graphic)) {
         DrawImage(*image, rect, alpha);
@@ -285,6 +393,7 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     } else {
         --stats_.graphics;
     }
+    drawingClip_ = nullptr;
 }
 
 bool SdlRenderer::Covers(const Graphic& graphic, const Clip& clip) {
@@ -350,6 +459,15 @@ void SdlRenderer::FillRect(const SDL_FRect& rect, const Color& color, float alph
         int x1 = std::min(outputWidth_, Pixels(rect.x + rect.w)),
             y1 = std::min(outputHeight_, Pixels(rect.y + rect.h));
         if (x1 <= x0 || y1 <= y0) return;
+        if (SDL_Surface* target = SoftwareTarget()) {
+            SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+            if (!drawingClip_ || SDL_IntersectRect(&area, drawingClip_, &area)) {
+                SDL_RenderFlush(renderer_);
+                if (BlendColour(target, area, TintOf(color), a)) return;
+            } else {
+                return;  // clipped away
+            }
+        }
         if (SDL_Texture* plain = FillTexture(TintOf(color))) {
             SDL_Rect src{0, 0, x1 - x0, y1 - y0}, dst{x0, y0, x1 - x0, y1 - y0};
             SDL_SetTextureAlphaMod(plain, a);
@@ -383,7 +501,10 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     PictureCache::Picture picture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h), TintOf(c));
     if (!picture.texture) return;
     Tint(picture.texture, picture.tinted ? Color::White() : c, alpha);
-    CopyWhole(renderer_, picture.texture, dst);
+    bool opaque = (picture.tinted || TintOf(c) == PictureCache::kNoTint) && OpaqueWhereSeen(picture, dst) &&
+                  Channel(alpha) == 255;
+    BlendUnlessOpaque(picture.texture, opaque, alpha);
+    if (!opaque || !CopyOpaqueInSoftware(picture.texture, dst)) CopyWhole(renderer_, picture.texture, dst);
 }
 
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
@@ -394,9 +515,11 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
     }
     const Rect& uv = image.uvRect;
     if (uv.width <= 0 || uv.height <= 0) return;
-    SDL_Texture* texture =
-        pictures_.Get(image.texture, Pixels(rect.w / uv.width), Pixels(rect.h / uv.height)).texture;
+    PictureCache::Picture picture =
+        pictures_.Get(image.texture, Pixels(rect.w / uv.width), Pixels(rect.h / uv.height));
+    SDL_Texture* texture = picture.texture;
     if (!texture) return;
+    BlendUnlessOpaque(texture, picture.opaque && TintOf(c) == PictureCache::kNoTint, alpha);
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     // The part of the texture shown, in texture pixels (uv has its origin bottom left); a part

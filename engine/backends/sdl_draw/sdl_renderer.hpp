@@ -33,8 +33,10 @@ class Text;
 class SdlRenderer {
 public:
     // `renderer` is not owned and must outlive this. `steady`: see PictureCache (true for a
-    // window drawn every frame, false for one-off drawings).
-    SdlRenderer(SDL_Renderer* renderer, bool steady);
+    // window drawn every frame, false for one-off drawings). `target`: the surface a software
+    // renderer made by SDL_CreateSoftwareRenderer draws on (a software renderer of a window finds
+    // its window's), for what is drawn straight onto it.
+    SdlRenderer(SDL_Renderer* renderer, bool steady, SDL_Surface* target = nullptr);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -78,8 +80,27 @@ private:
     // An engine screen rectangle (origin bottom left) as output pixels (origin top left).
     SDL_FRect ToOutput(const Rect& screen) const;
     void Tint(SDL_Texture* texture, const Color& color, float alpha);
+    // True when the part of `dst` that shows on the output lies in the picture's opaque part.
+    bool OpaqueWhereSeen(const PictureCache::Picture& picture, const SDL_FRect& dst) const;
+    // Blending only what can show through: an opaque picture drawn at full alpha overwrites.
+    static void BlendUnlessOpaque(SDL_Texture* texture, bool opaque, float alpha);
+    // A turned or flipped copy drawn straight onto the software renderer's surface (see
+    // software_blit.hpp); false where that cannot be done, to be drawn by SDL instead.
+    bool CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double degrees, SDL_RendererFlip flip,
+                    const Color& color);
+    // An opaque copy of a texture's own size straight onto the software renderer's surface, within
+    // the clip of the graphic being drawn; false where that cannot be done.
+    bool CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst);
+    // The surface a software renderer draws on, or null.
+    SDL_Surface* SoftwareTarget();
+    // Clears to the camera's colour unless done this frame.
+    void ClearOnce(Camera* camera);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* target_;
+    bool software_ = false;
+    bool cleared_ = false;
+    const SDL_Rect* drawingClip_ = nullptr;  // the clip of the interface graphic being drawn
     PictureCache pictures_;
     TextCache texts_;
     float scaleX_ = 1, scaleY_ = 1;  // output pixels per screen pixel

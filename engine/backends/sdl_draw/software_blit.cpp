@@ -1,0 +1,198 @@
+#include "engine/backends/sdl_draw/software_blit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kLanes = 0x00ff00ff;  // two 8-bit channels, each in 16 bits
+
+// `a` to `b` by `f` / 256, both channel pairs of a pixel at once.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t rb = ((a & kLanes) * (256 - f) + (b & kLanes) * f) >> 8 & kLanes;
+    uint32_t ag = (((a >> 8) & kLanes) * (256 - f) + ((b >> 8) & kLanes) * f) & ~kLanes;
+    return rb | ag;
+}
+
+// Each 16-bit lane divided by 255, rounded.
+inline uint32_t Div255(uint32_t lanes) {
+    return (lanes + 0x00010001 + ((lanes >> 8) & kLanes)) >> 8 & kLanes;
+}
+
+// The x range [from, to) of a row where lo <= f0 + x * df < hi, widened by a pixel each side.
+inline void Span(double f0, double df, double lo, double hi, double& from, double& to) {
+    if (std::fabs(df) < 1e-12) {
+        if (f0 < lo || f0 >= hi) from = to = 0;
+        return;
+    }
+    double a = (lo - f0) / df, b = (hi - f0) / df;
+    if (a > b) std::swap(a, b);
+    from = std::max(from, std::floor(a) - 1);
+    to = std::min(to, std::ceil(b) + 1);
+}
+
+bool Writable(const SDL_Surface* target) {
+    if (!target || !target->pixels || SDL_MUSTLOCK(target)) return false;
+    Uint32 format = target->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
+bool CopyOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
+                int pitch, int x, int y) {
+    if (!Writable(target) || !pixels) return false;
+    SDL_Rect area{0, 0, target->w, target->h}, picture{x, y, width, height}, drawn{};
+    if (clip && !SDL_IntersectRect(&area, clip, &area)) return true;
+    if (!SDL_IntersectRect(&area, &picture, &drawn)) return true;
+    const auto* src = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(drawn.y - y) * pitch +
+                      static_cast<ptrdiff_t>(drawn.x - x) * 4;
+    auto* dst = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(drawn.y) * target->pitch +
+                static_cast<ptrdiff_t>(drawn.x) * 4;
+    for (int row = 0; row < drawn.h; ++row, src += pitch, dst += target->pitch) {
+        std::memcpy(dst, src, static_cast<size_t>(drawn.w) * 4);
+    }
+    return true;
+}
+
+bool BlendColour(SDL_Surface* target, const SDL_Rect& rect, uint32_t rgb, uint8_t alpha) {
+    if (!Writable(target)) return false;
+    SDL_Rect area{0, 0, target->w, target->h}, drawn{};
+    if (alpha == 0 || !SDL_IntersectRect(&area, &rect, &drawn)) return true;
+    // Per channel: (d * (255 - alpha) + c * alpha) / 255, the alpha channel taking c = 255. Both
+    // products fit 16 bits together, as the two weights add up to 255.
+    const uint16_t keep = static_cast<uint16_t>(255 - alpha);
+    const uint16_t add[4] = {static_cast<uint16_t>((rgb & 0xff) * alpha + 128),
+                             static_cast<uint16_t>((rgb >> 8 & 0xff) * alpha + 128),
+                             static_cast<uint16_t>((rgb >> 16 & 0xff) * alpha + 128),
+                             static_cast<uint16_t>(255 * alpha + 128)};  // bytes B, G, R, A in memory
+    auto blend = [&](uint8_t d, int channel) {
+        uint16_t v = static_cast<uint16_t>(d * keep + add[channel]);
+        return static_cast<uint8_t>((v + (v >> 8)) >> 8);
+    };
+    for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch +
+                     static_cast<ptrdiff_t>(drawn.x) * 4;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i keepV = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i addV =
+            _mm_setr_epi16(static_cast<short>(add[0]), static_cast<short>(add[1]), static_cast<short>(add[2]),
+                           static_cast<short>(add[3]), static_cast<short>(add[0]), static_cast<short>(add[1]),
+                           static_cast<short>(add[2]), static_cast<short>(add[3]));
+        const __m128i zero = _mm_setzero_si128();
+        auto half = [&](__m128i bytes) {
+            __m128i v = _mm_add_epi16(_mm_mullo_epi16(bytes, keepV), addV);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; i + 4 <= drawn.w; i += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4));
+            __m128i lo = half(_mm_unpacklo_epi8(d, zero)), hi = half(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * 4), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < drawn.w; ++i) {
+            for (int c = 0; c < 4; ++c) p[i * 4 + c] = blend(p[i * 4 + c], c);
+        }
+    }
+    return true;
+}
+
+bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& copy) {
+    if (!Writable(target) || !copy.pixels || copy.width <= 0 || copy.height <= 0) return false;
+    if (copy.dst.w <= 0 || copy.dst.h <= 0 || copy.a == 0) return true;
+
+    double rad = copy.degrees * M_PI / 180.0;
+    double cs = std::cos(rad), sn = std::sin(rad);
+    double cx = copy.dst.x + copy.dst.w / 2.0, cy = copy.dst.y + copy.dst.h / 2.0;
+    double halfW = copy.dst.w / 2.0, halfH = copy.dst.h / 2.0;
+    // The turned picture's bounds on the output, and the part of them to draw.
+    double reachX = std::fabs(cs) * halfW + std::fabs(sn) * halfH + 1;
+    double reachY = std::fabs(sn) * halfW + std::fabs(cs) * halfH + 1;
+    SDL_Rect area{0, 0, target->w, target->h};
+    if (clip && !SDL_IntersectRect(&area, clip, &area)) return true;
+    int x0 = std::max(area.x, static_cast<int>(std::floor(cx - reachX)));
+    int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(cx + reachX)));
+    int y0 = std::max(area.y, static_cast<int>(std::floor(cy - reachY)));
+    int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + reachY)));
+    if (x0 >= x1 || y0 >= y1) return true;
+
+    // An output pixel's centre, relative to the centre, turned back and scaled into the picture:
+    // u = (cs*dx + sn*dy + halfW) * sx, v = (-sn*dx + cs*dy + halfH) * sy, mirrored when flipped;
+    // sampled between texel centres, hence the half texel.
+    double sx = copy.width / static_cast<double>(copy.dst.w),
+           sy = copy.height / static_cast<double>(copy.dst.h);
+    double dux = cs * sx, duy = sn * sx, dvx = -sn * sy, dvy = cs * sy;
+    double uBase = halfW * sx, vBase = halfH * sy;
+    if (copy.flipX) dux = -dux, duy = -duy, uBase = copy.width - uBase;
+    if (copy.flipY) dvx = -dvx, dvy = -dvy, vBase = copy.height - vBase;
+
+    const auto* src = static_cast<const uint8_t*>(copy.pixels);
+    const uint32_t w = static_cast<uint32_t>(copy.width), h = static_cast<uint32_t>(copy.height);
+    auto texel = [&](int32_t x, int32_t y) -> uint32_t {
+        if (static_cast<uint32_t>(x) >= w || static_cast<uint32_t>(y) >= h) return 0;
+        uint32_t p;
+        std::memcpy(&p, src + static_cast<ptrdiff_t>(y) * copy.pitch + static_cast<ptrdiff_t>(x) * 4, 4);
+        return p;
+    };
+    const bool tinted = copy.r != 255 || copy.g != 255 || copy.b != 255;
+    const uint32_t alphaMod = copy.a;
+    constexpr double kOne = 65536.0;
+
+    for (int y = y0; y < y1; ++y) {
+        double dy = y + 0.5 - cy, dx = x0 + 0.5 - cx;
+        // Texel coordinates at x0, less the half texel to the centres.
+        double u = dux * dx + duy * dy + uBase - 0.5, v = dvx * dx + dvy * dy + vBase - 0.5;
+        double from = x0, to = x1;
+        Span(u - x0 * dux, dux, -1, copy.width, from, to);
+        Span(v - x0 * dvx, dvx, -1, copy.height, from, to);
+        if (from >= to) continue;
+        int xa = static_cast<int>(from), xb = static_cast<int>(to);
+        auto fu = static_cast<int64_t>(std::floor((u + (xa - x0) * dux) * kOne));
+        auto fv = static_cast<int64_t>(std::floor((v + (xa - x0) * dvx) * kOne));
+        auto stepU = static_cast<int64_t>(std::llround(dux * kOne)),
+             stepV = static_cast<int64_t>(std::llround(dvx * kOne));
+        auto* row = reinterpret_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch;
+        for (int x = xa; x < xb; ++x, fu += stepU, fv += stepV) {
+            auto iu = static_cast<int32_t>(fu >> 16), iv = static_cast<int32_t>(fv >> 16);
+            if (iu < -1 || iv < -1 || iu >= copy.width || iv >= copy.height) continue;
+            uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv), p01 = texel(iu, iv + 1),
+                     p11 = texel(iu + 1, iv + 1);
+            if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // clear all round
+            uint32_t ku = static_cast<uint32_t>(fu >> 8) & 0xff, kv = static_cast<uint32_t>(fv >> 8) & 0xff;
+            uint32_t s = Lerp(Lerp(p00, p10, ku), Lerp(p01, p11, ku), kv);
+            uint32_t sa = s >> 24;
+            if (alphaMod != 255) sa = (sa * alphaMod + 127) / 255;
+            if (sa == 0) continue;
+            if (tinted) {
+                uint32_t r = ((s >> 16 & 0xff) * copy.r + 127) / 255,
+                         g = ((s >> 8 & 0xff) * copy.g + 127) / 255, b = ((s & 0xff) * copy.b + 127) / 255;
+                s = r << 16 | g << 8 | b;
+            }
+            uint8_t* at = row + static_cast<ptrdiff_t>(x) * 4;
+            uint32_t d;
+            std::memcpy(&d, at, 4);
+            uint32_t out;
+            if (sa == 255) {
+                out = 0xff000000u | (s & 0xffffff);
+            } else {
+                uint32_t keep = 255 - sa;
+                uint32_t rb = Div255((s & kLanes) * sa + (d & kLanes) * keep);
+                // The alpha lane takes 255 from the source: sa + da * (1 - sa).
+                uint32_t ag = Div255((0x00ff0000u | (s >> 8 & 0xff)) * sa + ((d >> 8) & kLanes) * keep);
+                out = rb | ag << 8;
+            }
+            std::memcpy(at, &out, 4);
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Drawing straight onto a software renderer's surface where SDL's own software paths are slow:
+// - a turned copy of a picture: one pass over the turned picture's bounds with bilinear filtering,
+//   blending onto the target. SDL's rotates into fresh scratch surfaces (several heap allocations
+//   and three passes a call), which made a kicked weapon the costliest thing on its screen;
+// - an opaque copy: row by row with the C library's memcpy, where SDL copies with MMX;
+// - a see-through colour over a rectangle (a flash), two channels at a time.
+// The caller flushes the renderer's queued drawing first. Targets: 32-bit surfaces laid out as
+// ARGB8888 or RGB888; the functions return false for any other, to be drawn by SDL instead.
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine {
+
+struct TurnedCopy {
+    // The picture: ARGB8888 pixels, `pitch` bytes a row.
+    const void* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    // Where the picture lies before it is turned, in output pixels (it may be scaled).
+    SDL_FRect dst{};
+    // Turned clockwise on the output (y down) about the centre of `dst`, after flipping.
+    double degrees = 0;
+    bool flipX = false, flipY = false;
+    // Colour and alpha modulation, as SDL_SetTextureColorMod and SDL_SetTextureAlphaMod.
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Blends `copy` onto `target` inside `clip` (null: the whole surface), as SDL_BLENDMODE_BLEND does.
+bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& copy);
+
+// Copies ARGB8888 `pixels` (`width` x `height`, `pitch` bytes a row) with their top left corner at
+// (x, y) on `target`, overwriting, inside `clip` (null: the whole surface).
+bool CopyOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
+                int pitch, int x, int y);
+
+// Blends 0xRRGGBB `rgb` at `alpha` (0..255) over `rect` of `target`, as SDL_BLENDMODE_BLEND does.
+bool BlendColour(SDL_Surface* target, const SDL_Rect& rect, uint32_t rgb, uint8_t alpha);
+
+}  // namespace engine

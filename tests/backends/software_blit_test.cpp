@@ -1,0 +1,159 @@
+#include "engine/backends/sdl_draw/software_blit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 120;
+
+struct Surface {
+    SDL_Surface* s;
+    explicit Surface(int w = kSize, int h = kSize, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+        : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)) {}
+    ~Surface() { SDL_FreeSurface(s); }
+    Uint32& At(int x, int y) { return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x]; }
+};
+
+// Channel difference of two ARGB8888 pixels, the largest of red, green and blue.
+int Difference(Uint32 a, Uint32 b) {
+    int d = 0;
+    for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)));
+    return d;
+}
+
+// A 40 x 20 picture: red left half, blue right half, a see-through top row.
+void Paint(Surface& picture) {
+    for (int y = 0; y < picture.s->h; ++y) {
+        for (int x = 0; x < picture.s->w; ++x) {
+            Uint32 colour = x < picture.s->w / 2 ? 0xffff0000 : 0xff0000ff;
+            picture.At(x, y) = y == 0 ? (colour & 0x00ffffff) | 0x80000000 : colour;
+        }
+    }
+}
+
+// The centre of the pixels where `channel` (16 red, 0 blue) dominates.
+SDL_FPoint Centre(Surface& frame, int shift) {
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            Uint32 p = frame.At(x, y);
+            int c = p >> shift & 0xff, other = p >> (16 - shift) & 0xff;
+            if (c > 160 && other < 90) sx += x, sy += y, n += 1;
+        }
+    }
+    return n > 0 ? SDL_FPoint{float(sx / n), float(sy / n)} : SDL_FPoint{-1, -1};
+}
+
+// A turned copy lands where SDL's own turned copy puts the same picture, turned the same way and
+// flipped the same way, with the same blending; only edge pixels differ (filtering and rounding).
+TEST(SoftwareBlit, ATurnedCopyMatchesSdlsOwnTurnedCopy) {
+    struct Case {
+        double degrees;
+        SDL_RendererFlip flip;
+        SDL_FRect dst;
+        Uint8 alpha;
+    };
+    const Case cases[] = {
+        {0, SDL_FLIP_HORIZONTAL, {30, 40, 40, 20}, 255},   {17, SDL_FLIP_NONE, {30, 40, 40, 20}, 255},
+        {-4, SDL_FLIP_NONE, {30.5f, 40.25f, 40, 20}, 255}, {90, SDL_FLIP_VERTICAL, {40, 50, 40, 20}, 255},
+        {200, SDL_FLIP_NONE, {20, 30, 80, 40}, 128},  // scaled twice and half see-through
+        {33, SDL_FLIP_NONE, {-15, 90, 40, 20}, 255},  // partly off the frame
+    };
+    Surface picture(40, 20);
+    Paint(picture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("turned " + std::to_string(c.degrees) + ", flip " + std::to_string(c.flip));
+        Surface bySdl, byUs;
+        SDL_FillRect(bySdl.s, nullptr, 0xff406080);
+        SDL_FillRect(byUs.s, nullptr, 0xff406080);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl.s);
+        ASSERT_NE(renderer, nullptr);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture.s);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureAlphaMod(texture, c.alpha);
+        SDL_RenderCopyExF(renderer, texture, nullptr, &c.dst, c.degrees, nullptr, c.flip);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+
+        TurnedCopy copy;
+        copy.pixels = picture.s->pixels;
+        copy.width = 40;
+        copy.height = 20;
+        copy.pitch = picture.s->pitch;
+        copy.dst = c.dst;
+        copy.degrees = c.degrees;
+        copy.flipX = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
+        copy.flipY = (c.flip & SDL_FLIP_VERTICAL) != 0;
+        copy.a = c.alpha;
+        ASSERT_TRUE(DrawTurned(byUs.s, nullptr, copy));
+
+        for (int shift : {16, 0}) {
+            SDL_FPoint a = Centre(bySdl, shift), b = Centre(byUs, shift);
+            EXPECT_NEAR(a.x, b.x, 1.0) << (shift ? "red" : "blue");
+            EXPECT_NEAR(a.y, b.y, 1.0) << (shift ? "red" : "blue");
+        }
+        int differing = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x)
+                differing += Difference(bySdl.At(x, y), byUs.At(x, y)) > 40 ? 1 : 0;
+        }
+        float area = c.dst.w * c.dst.h;
+        EXPECT_LT(differing, area * 0.2f) << "more than the edges differ";
+    }
+}
+
+// An opaque copy overwrites exactly the pixels inside the frame and the clip, wherever it lies.
+TEST(SoftwareBlit, AnOpaqueCopyIsClippedToTheFrameAndTheClip) {
+    Surface picture(40, 20);
+    Paint(picture);
+    Surface frame;
+    SDL_FillRect(frame.s, nullptr, 0xff000000);
+    SDL_Rect clip{0, 0, 50, 200};
+    ASSERT_TRUE(CopyOpaque(frame.s, &clip, picture.s->pixels, 40, 20, picture.s->pitch, -10, 110));
+    EXPECT_EQ(frame.At(0, 111), picture.At(10, 1)) << "shifted by the part off the left";
+    EXPECT_EQ(frame.At(29, 119), picture.At(39, 9)) << "cut at the bottom";
+    EXPECT_EQ(frame.At(30, 111), 0xff000000u) << "past the picture";
+    frame.At(0, 0) = 0xff000000;
+    ASSERT_TRUE(CopyOpaque(frame.s, &clip, picture.s->pixels, 40, 20, picture.s->pitch, 40, 0));
+    EXPECT_EQ(frame.At(49, 5), picture.At(9, 5));
+    EXPECT_EQ(frame.At(50, 5), 0xff000000u) << "outside the clip";
+}
+
+// A see-through colour blends as SDL's own blended fill does, to a level, on either target layout.
+TEST(SoftwareBlit, ASeeThroughColourBlendsAsSdlDoes) {
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (Uint8 alpha : {1, 90, 204, 254}) {
+            SCOPED_TRACE("alpha " + std::to_string(alpha));
+            Surface bySdl(kSize, kSize, format), byUs(kSize, kSize, format);
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x)
+                    bySdl.At(x, y) = byUs.At(x, y) = 0xff000000 | (x * 2) << 16 | y << 8 | 77;
+            }
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl.s);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, 255, 240, 16, alpha);
+            SDL_Rect rect{5, 7, 101, 90};
+            SDL_RenderFillRect(renderer, &rect);
+            SDL_RenderFlush(renderer);
+            SDL_DestroyRenderer(renderer);
+            ASSERT_TRUE(BlendColour(byUs.s, rect, 0xfff010, alpha));
+            int worst = 0;
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x)
+                    worst = std::max(worst, Difference(bySdl.At(x, y), byUs.At(x, y)));
+            }
+            EXPECT_LE(worst, 2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
