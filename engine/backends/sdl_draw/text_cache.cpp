@@ -26,7 +26,7 @@ bool MentionsBold(std::string_view name) {
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, bool steady) : renderer_(renderer), steady_(steady) {
-    misses_.fill({0, -1});
+    misses_.reserve(64);
     // TTF_Init counts its callers, so every cache may init and quit.
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("text drawing is off: cannot start SDL_ttf: ") + TTF_GetError());
@@ -127,10 +127,9 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
 bool TextCache::Settled() {
     size_t hash = std::hash<std::string>{}(key_);
     for (auto& [missed, frame] : misses_) {
-        if (missed == hash && frame >= 0) return frame < frame_;
+        if (missed == hash) return frame < frame_;
     }
-    misses_[nextMiss_] = {hash, frame_};
-    nextMiss_ = (nextMiss_ + 1) % misses_.size();
+    misses_.emplace_back(hash, frame_);
     return false;
 }
 
@@ -179,6 +178,8 @@ int TextCache::FitOnOneLine(std::string_view font, int pixelSize, int minSize, s
 }
 
 void TextCache::EndFrame() {
+    // A text not asked for again the next frame is no longer drawn at that size.
+    std::erase_if(misses_, [&](const auto& miss) { return miss.second < frame_; });
     ++frame_;
     if (frame_ % 30 != 0) return;
     std::erase_if(texts_, [&](auto& item) {

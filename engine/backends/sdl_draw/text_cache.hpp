@@ -4,13 +4,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -75,9 +75,10 @@ private:
     bool steady_ = false;
     int64_t renderCount_ = 0;
     std::string family_;  // the family of the text being looked up
-    // The latest texts stood in for: hash of their key and the frame first asked.
-    std::array<std::pair<size_t, int64_t>, 8> misses_{};
-    size_t nextMiss_ = 0;
+    // Texts stood in for in this frame or the last: hash of their key and the frame first asked.
+    // Every one is kept, however many change at once (a dialog growing in has a dozen), so each
+    // settles the frame after its size stops changing; the vector keeps its room between frames.
+    std::vector<std::pair<size_t, int64_t>> misses_;
     std::string key_;  // the key being looked up, reused so that a cached text costs no allocation
 };
 

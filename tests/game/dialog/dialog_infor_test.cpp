@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backends/sdl_draw/offscreen_frame.hpp"
+#include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/core/log.hpp"
 #include "tests/game/dialog/dialog_scene.hpp"
 
@@ -50,6 +52,38 @@ TEST_F(DialogInforTest, WithoutItsRecordTheFactsAreBlankAndTheFaultIsReported) {
         EXPECT_EQ(dialog._txtPlaceOfOrigin->text, "");
         EXPECT_EQ(dialog._txtLength->text, "");
     }
+}
+
+// In the window the dialog grows in, so each of its texts changes size every frame and is shown
+// scaled from an earlier rendering until its size holds. Once open, every text is drawn from a
+// rendering at its own size: the window's frame matches a one-off drawing of the same moment,
+// where each text is rendered exactly.
+TEST_F(DialogInforTest, InTheWindowEveryTextIsSharpAFewFramesAfterTheDialogHasGrownIn) {
+    constexpr int kWidth = 540, kHeight = 960;  // half the 1080 x 1920 screen
+    engine::OffscreenFrame window(kWidth, kHeight, engine::OffscreenFrame::Pictures::AsInTheWindow);
+    auto frame = [&] {
+        Frame();
+        window.Draw(world);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    dialogs->ShowDialog(
+        DialogIndex::DialogInfor,
+        std::make_shared<DialogInforParam>("Viper 9", engine::PictureRef("Sprites/Guns/viper9.svg"),
+                                           "Belgium", "1990-present", "1987", "210 mm"));
+    for (int i = 0; i < 18; ++i) frame();  // the 0.25 s it grows in, and three frames more
+    window.renderer().WaitForPictures();
+    frame();
+
+    engine::OffscreenFrame exact(kWidth, kHeight);
+    exact.Draw(world);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            engine::Pixel a = window.At(x, y), b = exact.At(x, y);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, 20) << "pixels drawn otherwise than a one-off drawing shows them";
 }
 
 }  // namespace
