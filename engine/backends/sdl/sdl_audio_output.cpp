@@ -64,12 +64,14 @@ SdlAudioOutput::SdlAudioOutput() {
     latencies_.reserve(4096);
     Mix_AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
+    Mix_SetPostMix(&OnMixed, this);
     Update();
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
     if (open_) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (auto& [path, chunk] : chunks_) {
             if (chunk) Mix_FreeChunk(chunk);
         }
@@ -109,11 +111,14 @@ void SdlAudioOutput::Play(const AudioPlay& play) {
         if (channel < 0) return;
         Mix_HaltChannel(channel);
     }
-    // Timed from before the channel starts, so that its first mix cannot be missed.
-    if (causeTicks_ != 0) Measure(channel, play.clip);
+    Timing* timing = causeTicks_ != 0 ? Measure(play.clip) : nullptr;
     if (Mix_PlayChannel(channel, chunk, loops) < 0) {
-        Mix_UnregisterEffect(channel, &OnMixed);
+        if (timing) timing->pending = false;
         return;
+    }
+    if (timing) {
+        timing->fromMix.store(mixes_.load());
+        timing->armed.store(true);
     }
     Mix_Volume(channel, MixVolume(play.volume));
     if (channel < static_cast<int>(channels_.size())) channels_[channel] = {play.source, play.oneShot};
@@ -126,30 +131,27 @@ int SdlAudioOutput::FreeChannel() const {
     return -1;
 }
 
-void SdlAudioOutput::OnMixed(int, void*, int, void* timing) {
-    uint32_t none = 0;
-    static_cast<Timing*>(timing)->mixedTicks.compare_exchange_strong(none,
-                                                                     std::max<uint32_t>(1, SDL_GetTicks()));
+void SdlAudioOutput::OnMixed(void* self, Uint8*, int) {
+    auto& out = *static_cast<SdlAudioOutput*>(self);
+    uint32_t mix = out.mixes_.load();
+    for (Timing& t : out.timings_) {
+        if (!t.armed.load() || static_cast<int32_t>(mix - t.fromMix.load()) < 0) continue;
+        t.mixedTicks.store(std::max<uint32_t>(1, SDL_GetTicks()));
+        t.armed.store(false);
+    }
+    out.mixes_.store(mix + 1);
 }
 
-void SdlAudioOutput::OnChannelDone(int, void* timing) {
-    static_cast<Timing*>(timing)->attached.store(false);
-}
-
-void SdlAudioOutput::Measure(int channel, const AudioClip& clip) {
+SdlAudioOutput::Timing* SdlAudioOutput::Measure(const AudioClip& clip) {
     for (Timing& t : timings_) {
-        if (t.pending || t.attached.load()) continue;
+        if (t.pending || t.armed.load()) continue;
         t.pending = true;
         t.inputTicks = causeTicks_;
         t.mixedTicks.store(0);
         std::strncpy(t.clip, clip.name().c_str(), sizeof t.clip - 1);
-        t.attached.store(true);
-        if (!Mix_RegisterEffect(channel, &OnMixed, &OnChannelDone, &t)) {
-            t.attached.store(false);
-            t.pending = false;
-        }
-        return;
+        return &t;
     }
+    return nullptr;
 }
 
 void SdlAudioOutput::Stop(SlotId source) {
@@ -165,10 +167,7 @@ void SdlAudioOutput::Update() {
     for (Timing& t : timings_) {
         if (!t.pending) continue;
         uint32_t mixed = t.mixedTicks.load();
-        if (mixed == 0) {
-            if (!t.attached.load()) t.pending = false;  // halted before it was ever mixed
-            continue;
-        }
+        if (mixed == 0) continue;
         t.pending = false;
         double ms = static_cast<double>(static_cast<int32_t>(mixed - t.inputTicks));
         latencies_.push_back(ms);

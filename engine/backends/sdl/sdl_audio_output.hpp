@@ -56,19 +56,24 @@ private:
     Mix_Chunk* Chunk(const AudioClip& clip);
     // A channel that is not playing, or -1.
     int FreeChannel() const;
-    void Measure(int channel, const AudioClip& clip);
 
-    // One sound being timed. The mixer thread writes `mixedTicks` (once) and clears `attached`
-    // when the channel is done with it; the main thread owns the rest.
+    // One sound being timed. The main thread arms it after the sound starts, with the count of
+    // mixes finished by then; the mixer thread, after the first mix past that count (the first
+    // holding the sound's samples, as starting a channel waits for a running mix to end), writes
+    // `mixedTicks` and disarms it. The main thread owns the rest.
     struct Timing {
         std::atomic<uint32_t> mixedTicks{0};
-        std::atomic<bool> attached{false};
+        std::atomic<bool> armed{false};
+        std::atomic<uint32_t> fromMix{0};
         bool pending = false;
         uint32_t inputTicks = 0;
         char clip[64] = {};
     };
-    static void OnMixed(int channel, void* stream, int length, void* timing);
-    static void OnChannelDone(int channel, void* timing);
+    // Runs after every mix, on the mixer thread. A hook on the whole mix, not an effect on the
+    // sound's channel: SDL_mixer copies a channel's buffer to a fresh allocation on every mix
+    // while the channel has an effect.
+    static void OnMixed(void* self, Uint8* stream, int length);
+    Timing* Measure(const AudioClip& clip);
 
     bool open_ = false;
     bool ownsAudioSubsystem_ = false;
@@ -77,6 +82,7 @@ private:
     std::vector<ChannelUse> channels_;
     uint32_t causeTicks_ = 0;
     std::array<Timing, 64> timings_;
+    std::atomic<uint32_t> mixes_{0};  // mixes finished, counted by the mixer thread
     std::vector<double> latencies_;
 };
 
