@@ -120,10 +120,59 @@ void VerticalLayoutGroup::SetLayout() {
     });
 }
 
+uint64_t VerticalLayoutGroup::Inputs() const {
+    // FNV-1a over every value a layout pass reads; the children's own fields, not their sizes, so
+    // that the check costs no walk up the hierarchy per child.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    auto add = [&](const auto& value) { mix(&value, sizeof value); };
+    const GameObject& object = gameObject();
+    if (const auto* own = object.GetComponent<RectTransform>()) add(own->size());
+    if (const auto* fitter = object.GetComponent<ContentSizeFitter>()) {
+        add(fitter->enabled());
+        add(fitter->horizontalFit);
+        add(fitter->verticalFit);
+    }
+    add(padding);
+    add(spacing);
+    add(childAlignment);
+    add(childControlWidth);
+    add(childControlHeight);
+    add(childForceExpandWidth);
+    for (const GameObject* child : object.children()) {
+        add(child);
+        add(child->activeSelf());
+        if (const auto* r = child->GetComponent<RectTransform>()) {
+            add(r->anchorMin);
+            add(r->anchorMax);
+            add(r->pivot);
+            add(r->anchoredPosition);
+            add(r->sizeDelta);
+        }
+        if (const auto* e = child->GetComponent<LayoutElement>()) {
+            add(e->enabled());
+            add(e->ignoreLayout);
+            add(e->minWidth);
+            add(e->minHeight);
+            add(e->preferredWidth);
+            add(e->preferredHeight);
+        }
+    }
+    return h;
+}
+
 // The fitter on the same object, if any, is applied by this step too (it has none of its own).
+// Laid out again only when something the layout reads has changed since it was last laid out.
 void VerticalLayoutGroup::LateUpdate() {
-    if (auto* rect = gameObject().GetComponent<RectTransform>())
-        LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    auto* rect = gameObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    if (laidOut_ && Inputs() == inputs_) return;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    inputs_ = Inputs();
+    laidOut_ = true;
 }
 
 void ContentSizeFitter::SetLayout() {

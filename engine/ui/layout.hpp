@@ -2,9 +2,13 @@
 // Automatic layout: a vertical list that stacks its children top to bottom, a fitter that sizes a
 // container to its content, and per-child size hints.
 //
-// The list lays out its children every frame after the updates (LateUpdate), so a change shows by
-// the next drawing. Enabling a fitter lays out its object at once, so switching it off and on
-// recomputes the size immediately; LayoutRebuilder does the same on demand.
+// The list lays out its children after the updates (LateUpdate) of every frame in which something it
+// reads has changed (its size, its settings, its fitter, its children and their hints), so a change
+// shows by the next drawing and an unchanged list costs a check, not a layout. Enabling a fitter lays out its
+// object at once, so switching it off and on recomputes the size immediately; LayoutRebuilder does the same
+// on demand.
+#include <cstdint>
+
 #include "engine/core/component.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/graphic.hpp"
@@ -49,6 +53,12 @@ public:
 
 protected:
     void LateUpdate() override;
+
+private:
+    // A digest of everything a layout pass reads.
+    uint64_t Inputs() const;
+    bool laidOut_ = false;
+    uint64_t inputs_ = 0;
 };
 
 // Sizes its own RectTransform to the VerticalLayoutGroup on the same object.

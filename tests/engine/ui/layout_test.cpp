@@ -85,5 +85,58 @@ TEST_F(LayoutTest, LayoutElementHintsWinWhenTheListControlsHeights) {
     EXPECT_FLOAT_EQ(list->GetChild(0)->GetComponent<RectTransform>()->size().y, 40);
 }
 
+// The list is laid out again only when something it reads has changed: each change below must
+// still show by the next frame.
+TEST_F(LayoutTest, EveryChangeTheListReadsIsLaidOutByTheNextFrame) {
+    struct Case {
+        const char* change;
+        void (*apply)(VerticalLayoutGroup& group, RectTransform& list, GameObject& first, GameObject& second);
+        float height;      // the list's height after it
+        float firstWidth;  // the first item's width after it
+    };
+    const Case cases[] = {
+        {"an item's height",
+         [](VerticalLayoutGroup&, RectTransform&, GameObject& a, GameObject&) {
+             a.GetComponent<RectTransform>()->sizeDelta.y = 50;
+         },
+         20 + 50 + 5 + 60 + 30, 480},
+        {"an item hidden",
+         [](VerticalLayoutGroup&, RectTransform&, GameObject&, GameObject& b) { b.SetActive(false); },
+         20 + 100 + 30, 480},
+        {"an item's hint",
+         [](VerticalLayoutGroup& g, RectTransform&, GameObject& a, GameObject&) {
+             g.childControlHeight = true;
+             a.AddComponent<LayoutElement>().preferredHeight = 10;
+         },
+         20 + 10 + 5 + 60 + 30, 480},
+        {"the spacing",
+         [](VerticalLayoutGroup& g, RectTransform&, GameObject&, GameObject&) { g.spacing = 15; },
+         20 + 100 + 15 + 60 + 30, 480},
+        {"the padding",
+         [](VerticalLayoutGroup& g, RectTransform&, GameObject&, GameObject&) { g.padding.left = 50; },
+         20 + 100 + 5 + 60 + 30, 440},
+        {"the list's width",
+         [](VerticalLayoutGroup&, RectTransform& list, GameObject&, GameObject&) { list.sizeDelta.x = 300; },
+         20 + 100 + 5 + 60 + 30, 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        for (GameObject* child : list->children()) world.Destroy(*child);
+        group->spacing = 5;
+        group->padding = {10, 10, 20, 30};
+        group->childControlHeight = false;
+        list->GetComponent<RectTransform>()->sizeDelta.x = 500;
+        Frames(1);
+        GameObject& a = AddItem(100);
+        GameObject& b = AddItem(60);
+        Frames(3);  // laid out, then unchanged for two frames
+        ASSERT_FLOAT_EQ(ListHeight(), 20 + 100 + 5 + 60 + 30);
+        c.apply(*group, *list->GetComponent<RectTransform>(), a, b);
+        Frames(1);
+        EXPECT_FLOAT_EQ(ListHeight(), c.height);
+        EXPECT_FLOAT_EQ(a.GetComponent<RectTransform>()->size().x, c.firstWidth);
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing

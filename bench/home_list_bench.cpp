@@ -1,0 +1,106 @@
+// How the home list's cost grows with the weapons in it: the app headless (stepped, not drawn) on
+// its home view with the shipped weapon table, and with the table copied ten times over (150
+// rows). `step_ms` is the mean frame step once the list is up; the goal is 150 weapons within
+// twice the cost of 15, as an unchanged list should cost next to nothing a frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/scratch_folder.hpp"
+#include "content/content.hpp"
+#include "engine/assets/asset_store.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/prefs/prefs_store.hpp"
+#include "sdk/ads/ad_sandbox.hpp"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// An asset root like the build's, its weapon table (rows and references) repeated `copies` times
+// under new ids; the pictures and sounds are the build's own, linked.
+void WriteAssets(const std::filesystem::path& root, int copies) {
+    const std::filesystem::path built = VT_ASSET_ROOT;
+    for (const auto& entry : std::filesystem::directory_iterator(built)) {
+        if (entry.path().filename() != "Config")
+            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
+    }
+    std::filesystem::create_directories(root / "Config");
+    for (const auto& entry : std::filesystem::directory_iterator(built / "Config")) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("ConfigMiniGame", 0) != 0)
+            std::filesystem::copy_file(entry.path(), root / "Config" / name);
+    }
+    std::istringstream rows(ReadFile(built / "Config/ConfigMiniGame.tsv"));
+    auto refs = nlohmann::json::parse(ReadFile(built / "Config/ConfigMiniGame.refs.json"));
+    std::string header, line;
+    std::getline(rows, header);
+    std::vector<std::string> lines;
+    while (std::getline(rows, line)) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    std::ofstream table(root / "Config/ConfigMiniGame.tsv", std::ios::binary);
+    nlohmann::json copiedRefs = nlohmann::json::object();
+    table << header << "\n";
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const std::string& row : lines) {
+            std::string id = row.substr(0, row.find('\t'));
+            std::string newId = std::to_string(std::stoi(id) + 1000 * copy);
+            table << newId << row.substr(id.size()) << (copy ? " " + std::to_string(copy) : "") << "\n";
+            copiedRefs[newId] = refs[id];
+        }
+    }
+    std::ofstream(root / "Config/ConfigMiniGame.refs.json", std::ios::binary) << copiedRefs.dump(2);
+}
+
+void BM_HomeListStep(benchmark::State& state) {
+    bench::ScratchFolder folder("vt-home-list");
+    const int copies = static_cast<int>(state.range(0));
+    WriteAssets(folder.path(), copies);
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
+    engine::Prefs::Use(&prefs);
+    engine::AssetStore::SetRoot(folder.path());
+    sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
+    {
+        engine::World world;
+        engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340});
+        content::RegisterTemplates();
+        content::RegisterScenes(world);
+        world.LoadScene(content::kFirstScene);
+        for (int i = 0; i < 8 * 60; ++i) world.Step(kFrameSeconds);
+        double total = 0;
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            engine::Input::BeginFrame();
+            world.Step(kFrameSeconds);
+            total +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.counters["weapons"] = 15.0 * copies;
+        state.counters["step_ms"] = total / static_cast<double>(state.iterations());
+    }
+    engine::Prefs::Use(nullptr);
+    sdk::ads::AdSandbox::Reset();
+}
+BENCHMARK(BM_HomeListStep)->Arg(1)->Arg(10)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
