@@ -2,8 +2,8 @@
 // first meets them, on SDL's software renderer at a 1080 x 2340 phone screen with pictures
 // scheduled as in the window: loading, the home list and its settings, a rifle's screen with its
 // facts and settings dialogs, both panels with every background and light picked, each fire mode,
-// then back home and another weapon. The goal: no frame after the first over 33 ms (two frames of
-// 60 Hz); `worst_ms` is the longest, and the label names the step of the run it came in.
+// then back home and another weapon. The goal: no frame after the first over 25 ms (a frame and a
+// half of 60 Hz); `worst_ms` is the longest, and the label names the step of the run it came in.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 2340;
+constexpr double kGoalMs = 25;
 
 void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
     for (auto _ : state) {
@@ -37,9 +38,9 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
             }
             ++frames;
             total += ms;
-            if (ms > 33) {
+            if (ms > kGoalMs) {
                 ++over;
-                std::fprintf(stderr, "frame %ld over 33 ms: %.1f ms (step %.1f, draw %.1f) in %s\n", frames,
+                std::fprintf(stderr, "frame %ld over 25 ms: %.1f ms (step %.1f, draw %.1f) in %s\n", frames,
                              ms, app.lastStepMs, app.lastDrawMs, steps[step].c_str());
             }
             if (ms > worst) {
@@ -113,7 +114,7 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
 
         state.counters["worst_ms"] = worst;
         state.counters["mean_ms"] = total / static_cast<double>(frames);
-        state.counters["frames_over_33ms"] = static_cast<double>(over);
+        state.counters["frames_over_25ms"] = static_cast<double>(over);
         state.SetLabel("worst in: " + steps[worstStep]);
     }
 }
