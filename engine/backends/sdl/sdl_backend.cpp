@@ -1,12 +1,16 @@
 #include "engine/backends/sdl/sdl_backend.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "engine/backends/sdl/sdl_audio_output.hpp"
@@ -26,9 +30,57 @@ constexpr Vector3 kShakeJolt{3, 0, -1};
 // How far (in g along x or y) an arrow key tilts the phone from lying flat.
 constexpr float kTiltG = 0.5f;
 
-// Taken while the program is being initialised, before main: the start the `startup` event counts
-// from (what comes before it is the loader mapping the libraries).
-const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+// Taken while the program is being initialised, before main: where the kernel's start time of the
+// process cannot be read, the start the `startup` event counts from.
+const std::chrono::steady_clock::time_point initialised = std::chrono::steady_clock::now();
+
+// Seconds since the kernel started the process, the loader's mapping of every library included.
+// The kernel gives the start in clock ticks since boot (10 ms on Linux), so the figure may be up to
+// a tick over, never under. Elsewhere, since the program was initialised.
+double SecondsSinceProcessStart() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (FILE* stat = std::fopen("/proc/self/stat", "r")) {
+        char line[1024];
+        size_t n = std::fread(line, 1, sizeof line - 1, stat);
+        std::fclose(stat);
+        line[n] = '\0';
+        // The start time is the 22nd field; the 2nd, the command's name in parentheses, may hold spaces.
+        if (const char* at = std::strrchr(line, ')')) {
+            unsigned long long ticks = 0;
+            int field = 2;
+            for (const char* p = at + 1; *p && field < 22; ++p) {
+                if (*p == ' ') {
+                    ++field;
+                    if (field == 22) ticks = std::strtoull(p + 1, nullptr, 10);
+                }
+            }
+            long perSecond = sysconf(_SC_CLK_TCK);
+            timespec now{};
+            if (ticks > 0 && perSecond > 0 && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+                double since = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+                               static_cast<double>(ticks) / static_cast<double>(perSecond);
+                if (since >= 0) return since;
+            }
+        }
+    }
+#endif
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - initialised).count();
+}
+
+// Where no GPU can be reached (no DRM render node), OpenGL is Mesa's llvmpipe: making its context
+// holds the first frame about 100 ms, and it draws on the CPU all the same, so the software
+// renderer drawing straight into the window's framebuffer is the faster choice.
+bool GpuReachable() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
 
 }  // namespace
 
@@ -60,7 +112,15 @@ SdlBackend::SdlBackend(int width, int height) {
         throw SdlBackendError("cannot open a " + std::to_string(width) + "x" + std::to_string(height) +
                               " window: " + problem);
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // SDL_RENDER_DRIVER, when set, names the renderer to use whatever the machine has.
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    bool software = !(named && *named) && !GpuReachable();
+    if (software) {
+        // The software renderer's frame is the window's own framebuffer, not a GL texture of it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         std::string problem = SDL_GetError();
@@ -240,8 +300,7 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     SDL_RenderPresent(renderer_);
     if (!presented_) {
         presented_ = true;
-        std::chrono::duration<double> startup = std::chrono::steady_clock::now() - processStart;
-        if (Trace::On()) Trace::Event("startup").Field("seconds", startup.count());
+        if (Trace::On()) Trace::Event("startup").Field("seconds", SecondsSinceProcessStart());
     }
     // The next frame's input starts here.
     BeginInput();
