@@ -1,6 +1,11 @@
 // The volleytone binary: reads the options, builds the world and its content, and hands the
 // frame loop to a backend: a window when a display is present (and --headless is not given),
 // else headless with virtual time.
+//
+// Errors: everything the layers below report comes out here as one line on stderr naming what
+// and where, and the exit code says how the run went: 2 for bad input (an option, the script, a
+// missing asset root, a display with no window, a trace that cannot be written), 1 when the
+// player's data could not be stored, 0 otherwise.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input_error.hpp"
 #include "engine/core/time.hpp"
 
 namespace app {
@@ -31,9 +32,9 @@ struct Options {
     bool latencyReport = false;       // --latency-report: print tap-to-sound latency at quit
 };
 
-class OptionError : public std::runtime_error {
+class OptionError : public engine::InputError {
 public:
-    using std::runtime_error::runtime_error;
+    using engine::InputError::InputError;
 };
 
 // Parses the arguments (without the program name); throws OptionError naming the bad option.

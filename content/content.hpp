@@ -1,5 +1,11 @@
 #pragma once
 // The app's authored content: scenes and templates, registered with the engine by name and path.
+// Content is what an editor would have authored, written as builder code on the game's classes.
+//
+// Errors: a mistake in content is a programmer error. A builder assumes the templates, components
+// and assets it names exist; one that does not throws (from the engine) or is logged at error
+// level when that template or scene is first built, so the scenario suite finds it before a
+// player could. Nothing here reads outside input.
 #include "engine/core/world.hpp"
 
 namespace content {

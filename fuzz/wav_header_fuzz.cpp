@@ -6,10 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = fuzz::Scratch() / "clip.wav";
     fuzz::WriteFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
-    std::string error;
-    std::optional<engine::WavInfo> info = engine::ReadWavInfo(file, &error);
+    engine::Result<engine::WavInfo> info = engine::ReadWavInfo(file);
     if (!info) {
-        FUZZ_CHECK(error.find(file.string()) != std::string::npos);
+        FUZZ_CHECK(info.message().find(file.string()) != std::string::npos);
         return 0;
     }
     FUZZ_CHECK(info->sampleRate > 0 && info->channels > 0 && info->bitsPerSample > 0);

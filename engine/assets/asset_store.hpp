@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/input_error.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/reflect.hpp"
 #include "engine/core/reflect_json.hpp"
@@ -24,9 +25,9 @@
 namespace engine {
 
 // An asset path that leaves the asset root.
-class AssetPathError : public std::runtime_error {
+class AssetPathError : public InputError {
 public:
-    using std::runtime_error::runtime_error;
+    using InputError::InputError;
 };
 
 class AssetStore {

@@ -28,11 +28,10 @@ AudioClipRef AudioClip::Load(std::string_view path) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
-    std::string error;
-    std::optional<WavInfo> info = ReadWavInfo(file, &error);
+    Result<WavInfo> info = ReadWavInfo(file);
     AudioClipRef clip;
     if (!info) {
-        Log::Error("audio clip \"" + std::string(path) + "\" cannot be loaded: " + error);
+        Log::Error("audio clip \"" + std::string(path) + "\" cannot be loaded: " + info.message());
     } else {
         clip = std::make_shared<const AudioClip>(file.stem().string(), AssetStore::Normalize(path),
                                                  static_cast<float>(info->LengthSeconds()));

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace engine {
 namespace {
 
-bool Fail(std::string* error, const std::filesystem::path& path, const std::string& problem) {
-    if (error) *error = path.string() + ": " + problem;
-    return false;
+Status Fail(const std::filesystem::path& path, const std::string& problem) {
+    return Status::Failure(path.string() + ": " + problem);
 }
 
 uint32_t ReadU32(const unsigned char* p) {
@@ -54,28 +54,24 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 }  // namespace
 
-std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::string* error) {
+Result<WavInfo> ReadWavInfo(const std::filesystem::path& path) {
     std::error_code ec;
     const auto fileSize = std::filesystem::file_size(path, ec);
     if (ec) {
-        Fail(error, path, "cannot read: " + ec.message());
-        return std::nullopt;
+        return Fail(path, "cannot read: " + ec.message());
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Fail(error, path, std::string("cannot open: ") + std::strerror(errno));
-        return std::nullopt;
+        return Fail(path, std::string("cannot open: ") + std::strerror(errno));
     }
     const auto size = static_cast<uint64_t>(fileSize);
 
     std::array<unsigned char, 12> riff{};
     if (size < riff.size() || !in.read(reinterpret_cast<char*>(riff.data()), riff.size())) {
-        Fail(error, path, "truncated: " + std::to_string(size) + " bytes is too short for a RIFF header");
-        return std::nullopt;
+        return Fail(path, "truncated: " + std::to_string(size) + " bytes is too short for a RIFF header");
     }
     if (std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
-        Fail(error, path, "not a RIFF/WAVE file");
-        return std::nullopt;
+        return Fail(path, "not a RIFF/WAVE file");
     }
 
     // The RIFF size field is often wrong in the wild; the real file size bounds the chunk walk.
@@ -87,8 +83,7 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
         std::array<unsigned char, 8> header{};
         in.seekg(static_cast<std::streamoff>(pos));
         if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
-            Fail(error, path, "read error at byte " + std::to_string(pos));
-            return std::nullopt;
+            return Fail(path, "read error at byte " + std::to_string(pos));
         }
         const uint64_t chunkSize = ReadU32(header.data() + 4);
         const uint64_t body = pos + 8;
@@ -97,29 +92,23 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
 
         if (std::memcmp(header.data(), "fmt ", 4) == 0) {
             if (format) {
-                Fail(error, path, "more than one 'fmt ' chunk");
-                return std::nullopt;
+                return Fail(path, "more than one 'fmt ' chunk");
             }
             if (chunkSize < 16) {
-                Fail(error, path,
-                     "'fmt ' chunk is " + std::to_string(chunkSize) + " bytes, needs at least 16");
-                return std::nullopt;
+                return Fail(path,
+                            "'fmt ' chunk is " + std::to_string(chunkSize) + " bytes, needs at least 16");
             }
             if (chunkSize > remaining) {
-                Fail(error, path,
-                     "truncated: 'fmt ' chunk needs " + std::to_string(chunkSize) + " bytes but only " +
-                         std::to_string(remaining) + " remain");
-                return std::nullopt;
+                return Fail(path, "truncated: 'fmt ' chunk needs " + std::to_string(chunkSize) +
+                                      " bytes but only " + std::to_string(remaining) + " remain");
             }
             std::array<unsigned char, 16> fmt{};
             if (!in.read(reinterpret_cast<char*>(fmt.data()), fmt.size())) {
-                Fail(error, path, "read error in 'fmt ' chunk");
-                return std::nullopt;
+                return Fail(path, "read error in 'fmt ' chunk");
             }
             const uint16_t tag = ReadU16(fmt.data());
             if (tag != kFormatPcm && tag != kFormatFloat && tag != kFormatExtensible) {
-                Fail(error, path, "unsupported sample format tag " + std::to_string(tag));
-                return std::nullopt;
+                return Fail(path, "unsupported sample format tag " + std::to_string(tag));
             }
             WavInfo info;
             info.channels = ReadU16(fmt.data() + 2);
@@ -127,72 +116,57 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::strin
             blockAlign = ReadU16(fmt.data() + 12);
             info.bitsPerSample = ReadU16(fmt.data() + 14);
             if (info.channels == 0) {
-                Fail(error, path, "'fmt ' chunk declares 0 channels");
-                return std::nullopt;
+                return Fail(path, "'fmt ' chunk declares 0 channels");
             }
             if (rate == 0 || rate > 1'000'000) {
-                Fail(error, path, "implausible sample rate " + std::to_string(rate));
-                return std::nullopt;
+                return Fail(path, "implausible sample rate " + std::to_string(rate));
             }
             info.sampleRate = static_cast<int>(rate);
             if (info.bitsPerSample == 0 || info.bitsPerSample % 8 != 0 || info.bitsPerSample > 64) {
-                Fail(error, path, "unsupported bits per sample " + std::to_string(info.bitsPerSample));
-                return std::nullopt;
+                return Fail(path, "unsupported bits per sample " + std::to_string(info.bitsPerSample));
             }
             if (blockAlign != info.channels * info.bitsPerSample / 8) {
-                Fail(error, path,
-                     "block align " + std::to_string(blockAlign) + " does not match " +
-                         std::to_string(info.channels) + " channels of " +
-                         std::to_string(info.bitsPerSample) + " bits");
-                return std::nullopt;
+                return Fail(path, "block align " + std::to_string(blockAlign) + " does not match " +
+                                      std::to_string(info.channels) + " channels of " +
+                                      std::to_string(info.bitsPerSample) + " bits");
             }
             format = info;
         } else if (std::memcmp(header.data(), "data", 4) == 0) {
             if (dataBytes) {
-                Fail(error, path, "more than one 'data' chunk");
-                return std::nullopt;
+                return Fail(path, "more than one 'data' chunk");
             }
             if (chunkSize > remaining) {
-                Fail(error, path,
-                     "truncated: 'data' chunk declares " + std::to_string(chunkSize) + " bytes but only " +
-                         std::to_string(remaining) + " remain");
-                return std::nullopt;
+                return Fail(path, "truncated: 'data' chunk declares " + std::to_string(chunkSize) +
+                                      " bytes but only " + std::to_string(remaining) + " remain");
             }
             dataBytes = chunkSize;
         } else if (chunkSize > remaining) {
-            Fail(error, path,
-                 "truncated: chunk " + name + " at byte " + std::to_string(pos) + " declares " +
-                     std::to_string(chunkSize) + " bytes but only " + std::to_string(remaining) + " remain");
-            return std::nullopt;
+            return Fail(path, "truncated: chunk " + name + " at byte " + std::to_string(pos) + " declares " +
+                                  std::to_string(chunkSize) + " bytes but only " + std::to_string(remaining) +
+                                  " remain");
         }
         // Chunks are padded to an even length; a missing final pad byte is tolerated.
         pos = body + chunkSize + (chunkSize & 1);
     }
     if (!format) {
-        Fail(error, path,
-             dataBytes ? "no 'fmt ' chunk" : "truncated or empty: no 'fmt ' and no 'data' chunk");
-        return std::nullopt;
+        return Fail(path,
+                    dataBytes ? "no 'fmt ' chunk" : "truncated or empty: no 'fmt ' and no 'data' chunk");
     }
     if (!dataBytes) {
-        Fail(error, path, "no 'data' chunk (file may be truncated)");
-        return std::nullopt;
+        return Fail(path, "no 'data' chunk (file may be truncated)");
     }
     if (*dataBytes % blockAlign != 0) {
-        Fail(error, path,
-             "'data' chunk size " + std::to_string(*dataBytes) + " is not a whole number of frames of " +
-                 std::to_string(blockAlign) + " bytes");
-        return std::nullopt;
+        return Fail(path, "'data' chunk size " + std::to_string(*dataBytes) +
+                              " is not a whole number of frames of " + std::to_string(blockAlign) + " bytes");
     }
     format->frames = static_cast<int64_t>(*dataBytes / blockAlign);
-    return format;
+    return *format;
 }
 
-bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int sampleRate,
-              std::string* error) {
-    if (sampleRate <= 0)
-        return Fail(error, path, "sample rate must be positive, got " + std::to_string(sampleRate));
+Status WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int sampleRate) {
+    if (sampleRate <= 0) return Fail(path, "sample rate must be positive, got " + std::to_string(sampleRate));
     const uint64_t dataBytes = static_cast<uint64_t>(samples.size()) * 2;
-    if (dataBytes > 0xFFFFFFFFull - 36) return Fail(error, path, "too many samples for a WAV file");
+    if (dataBytes > 0xFFFFFFFFull - 36) return Fail(path, "too many samples for a WAV file");
 
     std::string bytes;
     bytes.reserve(44 + dataBytes);
@@ -211,11 +185,11 @@ bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& sam
     for (int16_t s : samples) PutU16(bytes, static_cast<uint16_t>(s));
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(error, path, std::string("cannot open for writing: ") + std::strerror(errno));
+    if (!out) return Fail(path, std::string("cannot open for writing: ") + std::strerror(errno));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) return Fail(error, path, "write failed");
-    return true;
+    if (!out) return Fail(path, "write failed");
+    return Status::Ok();
 }
 
 }  // namespace engine

@@ -3,9 +3,10 @@
 // audio device) and a writer for 16-bit PCM mono, used by the sound authoring tool.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/status.hpp"
 
 namespace engine {
 
@@ -19,12 +20,10 @@ struct WavInfo {
 };
 
 // Reads the format and the data length. Chunks may come in any order and odd-sized chunks are
-// padded; unknown chunks are skipped. On failure returns nullopt and, if error is given, sets it
-// to a message naming the file and what is wrong.
-std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& path, std::string* error);
+// padded; unknown chunks are skipped. A failure's message names the file and what is wrong.
+Result<WavInfo> ReadWavInfo(const std::filesystem::path& path);
 
-// Writes mono 16-bit PCM. On failure returns false and sets error (if given) naming the file.
-bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int sampleRate,
-              std::string* error);
+// Writes mono 16-bit PCM. A failure's message names the file.
+Status WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int sampleRate);
 
 }  // namespace engine

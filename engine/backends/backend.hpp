@@ -1,6 +1,13 @@
 #pragma once
 // A backend runs the frame loop of a world against the outside world: a window with sound and a
-// mouse (sdl/), or virtual time and scripted input (headless/). The game never knows which.
+// mouse (sdl/), or virtual time and scripted input (headless/), both drawing through sdl_draw/.
+// The game never knows which.
+//
+// Errors, as in the engine (engine/engine.hpp): drawing to a file returns a Status; a bad script
+// throws ScriptError, an InputError naming the file and line (a line that cannot be read when
+// the script is loaded, before anything runs; a target that is not there when its line runs); a
+// backend that cannot start (no display, no renderer) throws its own error from its constructor
+// for the app to report. Once running, Run returns the process exit code.
 #include <atomic>
 
 #include "engine/core/world.hpp"

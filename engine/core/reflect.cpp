@@ -31,7 +31,7 @@ std::string_view FieldKindName(FieldKind kind) {
 }
 
 FieldError::FieldError(std::string record, std::string path, std::string reason)
-    : std::runtime_error(record + " field " + path + ": " + reason),
+    : InputError(record + " field " + path + ": " + reason),
       record_(std::move(record)),
       path_(std::move(path)),
       reason_(std::move(reason)) {}

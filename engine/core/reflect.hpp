@@ -43,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/input_error.hpp"
 #include "engine/core/type_name.hpp"
 
 namespace engine {
@@ -81,7 +82,7 @@ std::string_view FieldKindName(FieldKind kind);
 
 // A field could not be read, written or converted. Path is the field's path from the record that
 // was converted, segments joined by "/" (list items and map entries by index or key).
-class FieldError : public std::runtime_error {
+class FieldError : public InputError {
 public:
     FieldError(std::string record, std::string path, std::string reason);
     const std::string& Record() const { return record_; }

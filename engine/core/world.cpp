@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/core/check.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/trace/trace.hpp"
@@ -109,7 +110,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    if (!currentWorld) throw std::logic_error("no engine world exists");
+    VT_CHECK(currentWorld, "no engine world exists");
     return *currentWorld;
 }
 

@@ -121,7 +121,7 @@ std::vector<TableRow> SplitTableText(std::string_view text) {
 
 TableImportError::TableImportError(std::string recordType, int line, int column, std::string field,
                                    std::string reason)
-    : std::runtime_error(recordType + " import: line " + std::to_string(line) + ", column " +
+    : engine::InputError(recordType + " import: line " + std::to_string(line) + ", column " +
                          std::to_string(column) + (field.empty() ? std::string() : " (field " + field + ")") +
                          ": " + reason),
       line_(line),

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/input_error.hpp"
 #include "engine/core/reflect.hpp"
 
 namespace Varnexa {
@@ -38,7 +39,7 @@ std::vector<TableRow> SplitTableText(std::string_view text);
 
 // An import that stopped at a row. Line and column are 1-based; field is empty when the cell has
 // no field (more cells than fields).
-class TableImportError : public std::runtime_error {
+class TableImportError : public engine::InputError {
 public:
     TableImportError(std::string recordType, int line, int column, std::string field, std::string reason);
     int Line() const { return line_; }

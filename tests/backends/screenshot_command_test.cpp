@@ -73,6 +73,7 @@ TEST_F(ScreenshotCommandTest, BadUseNamesTheLine) {
     } catch (const ScriptError& e) {
         EXPECT_NE(std::string(e.what()).find("shots.script:1"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("taken.png"), std::string::npos) << e.what();
+        EXPECT_EQ(e.line(), 1);
     }
 }
 

@@ -55,6 +55,18 @@ TEST(ScriptNumbers, OutOfRangeNumbersAreBadLines) {
     }
 }
 
+// Whoever reports a bad script reads where it is wrong apart from the text, as from any bad input.
+TEST(ScriptNumbers, ABadLineIsInputErrorCarryingItsFileAndLine) {
+    try {
+        Script::Parse("frames 1\n\nbogus 3\n", "s.script");
+        FAIL() << "an unknown command was taken";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.file(), "s.script");
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_STREQ(e.what(), "s.script:3: unknown command 'bogus'");
+    }
+}
+
 class ScriptFile : public ::testing::Test {
 protected:
     std::filesystem::path dir =

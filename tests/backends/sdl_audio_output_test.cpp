@@ -28,7 +28,7 @@ protected:
         AssetStore::SetRoot(assets_);
         std::vector<int16_t> tone(48000);  // one second, long enough to still sound when counted
         for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
-        ASSERT_TRUE(WriteWav(assets_ / "tone.wav", tone, 48000, nullptr));
+        ASSERT_TRUE(WriteWav(assets_ / "tone.wav", tone, 48000));
     }
     void TearDown() override {
         AudioListener::SetVolume(1);

@@ -30,9 +30,8 @@ void PrintUsage() {
 bool WriteClip(const synth::Recipe& recipe, const fs::path& out) {
     const std::vector<int16_t> samples = synth::Render(recipe);
     const fs::path temp = out.string() + ".tmp";
-    std::string error;
-    if (!engine::WriteWav(temp, samples, synth::kSampleRate, &error)) {
-        std::fprintf(stderr, "volleytone-synth: %s\n", error.c_str());
+    if (engine::Status written = engine::WriteWav(temp, samples, synth::kSampleRate); !written) {
+        std::fprintf(stderr, "volleytone-synth: %s\n", written.message().c_str());
         return false;
     }
     std::error_code ec;

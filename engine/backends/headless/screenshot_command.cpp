@@ -16,9 +16,8 @@ void RegisterScreenshotCommand() {
                             }
                         },
                         [](ScriptRunner& runner, const ScriptLine& line) {
-                            std::string error;
-                            if (!WriteScreenshot(runner.world(), line.args[0], &error)) {
-                                throw std::invalid_argument(error);
+                            if (Status written = WriteScreenshot(runner.world(), line.args[0]); !written) {
+                                throw std::invalid_argument(written.message());
                             }
                             if (Trace::On()) Trace::Event("screenshot").Field("file", line.args[0]);
                             return 0;

@@ -337,19 +337,19 @@ const ScriptCommand* Script::FindCommand(std::string_view name) {
 Script Script::Load(const std::filesystem::path& file) {
     // Only a regular file: a folder would read as an empty script, a device as an endless one.
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) throw ScriptError(file.string() + ": cannot read the script");
+    if (!std::filesystem::exists(file, ec)) throw ScriptError(file.string(), 0, "cannot read the script");
     if (!std::filesystem::is_regular_file(file, ec))
-        throw ScriptError(file.string() + ": cannot read the script: not a regular file");
+        throw ScriptError(file.string(), 0, "cannot read the script: not a regular file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptError(file.string() + ": cannot read the script");
+    if (!in) throw ScriptError(file.string(), 0, "cannot read the script");
     // Read at most one byte past the limit, so a file growing while it is read cannot run away.
     std::string text(kMaxScriptBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw ScriptError(file.string() + ": cannot read the script");
+    if (in.bad()) throw ScriptError(file.string(), 0, "cannot read the script");
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxScriptBytes) {
-        throw ScriptError(file.string() + ": the script is larger than " + std::to_string(kMaxScriptBytes) +
-                          " bytes");
+        throw ScriptError(file.string(), 0,
+                          "the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
     }
     return Parse(text, file.string());
 }
@@ -377,13 +377,12 @@ Script Script::Parse(std::string_view text, std::string name) {
         ScriptLine line{number, words[0], {words.begin() + 1, words.end()}};
         const ScriptCommand* command = FindCommand(line.command);
         if (!command) {
-            throw ScriptError(script.name_ + ":" + std::to_string(number) + ": unknown command '" +
-                              line.command + "'");
+            throw ScriptError(script.name_, number, "unknown command '" + line.command + "'");
         }
         try {
             if (command->validate) command->validate(line);
         } catch (const std::exception& e) {
-            throw ScriptError(script.name_ + ":" + std::to_string(number) + ": " + e.what());
+            throw ScriptError(script.name_, number, e.what());
         }
         script.lines_.push_back(std::move(line));
         if (text.empty()) break;
@@ -392,10 +391,6 @@ Script Script::Parse(std::string_view text, std::string name) {
 }
 
 ScriptRunner::ScriptRunner(World& world, Script script) : world_(world), script_(std::move(script)) {}
-
-std::string ScriptRunner::Where(const ScriptLine& line, std::string_view problem) const {
-    return script_.name() + ":" + std::to_string(line.number) + ": " + std::string(problem);
-}
 
 bool ScriptRunner::BeforeFrame() {
     if (!nextFrame_.empty()) {
@@ -416,7 +411,7 @@ bool ScriptRunner::BeforeFrame() {
         } catch (const ScriptError&) {
             throw;
         } catch (const std::exception& e) {
-            throw ScriptError(Where(line, e.what()));
+            throw ScriptError(script_.name(), line.number, e.what());
         }
         if (frames > 0) {
             framesLeft_ = frames - 1;

@@ -25,15 +25,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/input_error.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/vector.hpp"
 
 namespace engine {
 
 // A problem with the script: names the file, line and what is wrong.
-class ScriptError : public std::runtime_error {
+class ScriptError : public InputError {
 public:
-    using std::runtime_error::runtime_error;
+    using InputError::InputError;
 };
 
 struct ScriptLine {
@@ -94,8 +95,6 @@ public:
     void RequestQuit() { quit_ = true; }
     // Runs `action` at the start of the next frame (before its commands), e.g. a release after a tap.
     void AtNextFrame(std::function<void()> action) { nextFrame_.push_back(std::move(action)); }
-    // Error text for the line being run: "file:line: problem".
-    std::string Where(const ScriptLine& line, std::string_view problem) const;
 
 private:
     // `point`, or std::invalid_argument naming `target` when it lies off the screen.

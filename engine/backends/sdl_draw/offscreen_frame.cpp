@@ -51,28 +51,22 @@ Pixel OffscreenFrame::At(int x, int y) const {
     return p;
 }
 
-bool OffscreenFrame::SavePng(const std::filesystem::path& file, std::string* error) const {
-    if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
-        if (error) *error = "cannot write " + file.string() + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+Status OffscreenFrame::SavePng(const std::filesystem::path& file) const {
+    if (IMG_SavePNG(surface_, file.string().c_str()) != 0)
+        return Status::Failure("cannot write " + file.string() + ": " + IMG_GetError());
+    return Status::Ok();
 }
 
-bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string* error) {
+Status WriteScreenshot(World& world, const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        if (error) *error = "cannot make the folder of " + file.string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return Status::Failure("cannot make the folder of " + file.string() + ": " + ec.message());
     try {
         OffscreenFrame frame(Screen::width(), Screen::height());
         frame.Draw(world);
-        return frame.SavePng(file, error);
+        return frame.SavePng(file);
     } catch (const std::runtime_error& e) {
-        if (error) *error = "cannot draw " + file.string() + ": " + e.what();
-        return false;
+        return Status::Failure("cannot draw " + file.string() + ": " + e.what());
     }
 }
 

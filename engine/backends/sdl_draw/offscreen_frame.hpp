@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/status.hpp"
 #include "engine/core/world.hpp"
 
 struct SDL_Surface;
@@ -39,8 +40,8 @@ public:
     void Draw(World& world);
     // The pixel at (x, y), origin top left as in image files; transparent black outside.
     Pixel At(int x, int y) const;
-    // Writes the frame as a PNG; false with `error` set (naming the file) when it cannot.
-    bool SavePng(const std::filesystem::path& file, std::string* error) const;
+    // Writes the frame as a PNG; a failure's message names the file and why.
+    Status SavePng(const std::filesystem::path& file) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -55,7 +56,7 @@ private:
 };
 
 // Draws `world` once at the engine's screen size and writes it to `file` as a PNG (creating its
-// folder). False with `error` set, naming the file and the cause, when it cannot.
-bool WriteScreenshot(World& world, const std::filesystem::path& file, std::string* error);
+// folder). A failure's message names the file and the cause.
+Status WriteScreenshot(World& world, const std::filesystem::path& file);
 
 }  // namespace engine

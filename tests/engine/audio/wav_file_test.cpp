@@ -70,11 +70,11 @@ TEST_F(WavFileTest, WrittenFileReadsBackWithItsLength) {
         std::vector<int16_t> samples(frames);
         for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<int16_t>((i * 7919) % 65536 - 32768);
         const fs::path path = dir_ / ("clip" + std::to_string(frames) + ".wav");
-        std::string error;
-        ASSERT_TRUE(WriteWav(path, samples, 48000, &error)) << error;
+        const Status written = WriteWav(path, samples, 48000);
+        ASSERT_TRUE(written) << written.message();
 
-        const auto info = ReadWavInfo(path, &error);
-        ASSERT_TRUE(info) << error;
+        const auto info = ReadWavInfo(path);
+        ASSERT_TRUE(info) << info.message();
         EXPECT_EQ(info->sampleRate, 48000);
         EXPECT_EQ(info->channels, 1);
         EXPECT_EQ(info->bitsPerSample, 16);
@@ -86,7 +86,7 @@ TEST_F(WavFileTest, WrittenFileReadsBackWithItsLength) {
 
 TEST_F(WavFileTest, WrittenSamplesAreLittleEndianPcm) {
     const fs::path path = dir_ / "pcm.wav";
-    ASSERT_TRUE(WriteWav(path, {0x1234, -2}, 22050, nullptr));
+    ASSERT_TRUE(WriteWav(path, {0x1234, -2}, 22050));
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 48u);
@@ -99,9 +99,8 @@ TEST_F(WavFileTest, ChunksInAnyOrderWithOddPadding) {
     const std::string bytes =
         Riff(Chunk("LIST", "abc") + Chunk("data", data) + Chunk("junk", "x") + Fmt(2, 44100, 24, 6));
     const fs::path path = WriteBytes("ordered.wav", bytes);
-    std::string error;
-    const auto info = ReadWavInfo(path, &error);
-    ASSERT_TRUE(info) << error;
+    const auto info = ReadWavInfo(path);
+    ASSERT_TRUE(info) << info.message();
     EXPECT_EQ(info->channels, 2);
     EXPECT_EQ(info->sampleRate, 44100);
     EXPECT_EQ(info->bitsPerSample, 24);
@@ -134,23 +133,24 @@ TEST_F(WavFileTest, BadFilesAreRejectedNamingFileAndProblem) {
     };
     for (const Case& c : cases) {
         const fs::path path = WriteBytes(std::string(c.name) + ".wav", c.bytes);
-        std::string error;
-        EXPECT_FALSE(ReadWavInfo(path, &error)) << c.name;
-        EXPECT_NE(error.find(path.string()), std::string::npos) << c.name << ": " << error;
-        EXPECT_NE(error.find(c.problem), std::string::npos) << c.name << ": " << error;
+        const auto info = ReadWavInfo(path);
+        EXPECT_FALSE(info) << c.name;
+        EXPECT_NE(info.message().find(path.string()), std::string::npos) << c.name << ": " << info.message();
+        EXPECT_NE(info.message().find(c.problem), std::string::npos) << c.name << ": " << info.message();
     }
 }
 
 TEST_F(WavFileTest, MissingFileAndUnwritablePathReportTheirPath) {
-    std::string error;
     const fs::path missing = dir_ / "missing.wav";
-    EXPECT_FALSE(ReadWavInfo(missing, &error));
-    EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
+    const auto info = ReadWavInfo(missing);
+    EXPECT_FALSE(info);
+    EXPECT_NE(info.message().find("missing.wav"), std::string::npos) << info.message();
 
     const fs::path unwritable = dir_ / "no_such_dir" / "out.wav";
-    EXPECT_FALSE(WriteWav(unwritable, {1, 2, 3}, 48000, &error));
-    EXPECT_NE(error.find("no_such_dir"), std::string::npos) << error;
-    EXPECT_NE(error.find("cannot open for writing"), std::string::npos) << error;
+    const Status written = WriteWav(unwritable, {1, 2, 3}, 48000);
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.message().find("no_such_dir"), std::string::npos) << written.message();
+    EXPECT_NE(written.message().find("cannot open for writing"), std::string::npos) << written.message();
 }
 
 }  // namespace

@@ -190,10 +190,10 @@ TEST(SynthRender, BodySecondsMeasuresTheLoudPart) {
 TEST(SynthRender, RenderedClipRoundTripsThroughAWavFile) {
     const auto samples = Render(Committed("shot_mg"));
     const fs::path path = fs::temp_directory_path() / "vt_synth_roundtrip.wav";
-    std::string error;
-    ASSERT_TRUE(engine::WriteWav(path, samples, kSampleRate, &error)) << error;
-    const auto info = engine::ReadWavInfo(path, &error);
-    ASSERT_TRUE(info) << error;
+    const engine::Status written = engine::WriteWav(path, samples, kSampleRate);
+    ASSERT_TRUE(written) << written.message();
+    const auto info = engine::ReadWavInfo(path);
+    ASSERT_TRUE(info) << info.message();
     EXPECT_EQ(info->frames, static_cast<int64_t>(samples.size()));
     EXPECT_EQ(info->sampleRate, kSampleRate);
     EXPECT_DOUBLE_EQ(info->LengthSeconds(), static_cast<double>(samples.size()) / kSampleRate);
@@ -218,9 +218,8 @@ TEST(SynthCli, BadRecipeFailsTheRunNamingTheFile) {
 
     fs::remove(dir / "recipes" / "typo.json");
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string error;
-    const auto info = engine::ReadWavInfo(dir / "out" / "good.wav", &error);
-    ASSERT_TRUE(info) << error;
+    const auto info = engine::ReadWavInfo(dir / "out" / "good.wav");
+    ASSERT_TRUE(info) << info.message();
     EXPECT_EQ(info->frames, static_cast<int64_t>(0.2 * kSampleRate));
 
     // Single-clip mode, and a usage error.
@@ -228,7 +227,8 @@ TEST(SynthCli, BadRecipeFailsTheRunNamingTheFile) {
     const std::string quiet = " >/dev/null 2>&1";
     const std::string good = (dir / "recipes" / "good.json").string();
     EXPECT_EQ(std::system((synth + " --one " + good + " " + (dir / "one.wav").string() + quiet).c_str()), 0);
-    EXPECT_TRUE(engine::ReadWavInfo(dir / "one.wav", &error)) << error;
+    const auto one = engine::ReadWavInfo(dir / "one.wav");
+    EXPECT_TRUE(one) << one.message();
     EXPECT_NE(std::system((synth + " --one " + good + quiet).c_str()), 0);
     fs::remove_all(dir);
 }
