@@ -74,7 +74,7 @@ struct GunSpec {
     Picture picture;
     int magazine;
     FireTuning fire;
-    const char* clip;          // "Sounds/<clip>.wav"
+    const char* reload;        // "Sounds/<reload>.wav", the magazine going back in; its shot is shot_<slug>
     const char* muzzleFlash;   // effect template
     const char* casing;        // casing template; null: none (revolvers keep their cases)
     Px muzzle;                 // muzzle point on the picture
@@ -94,7 +94,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 512, .pixelHeight = 340, .widthUnits = 3.2f},
      .magazine = 15,
      .fire = kPistol,
-     .clip = "shot_pistol",
+     .reload = "reload_pistol",
      .muzzleFlash = kMuzzleFlashSmall,
      .casing = kCasing,
      .muzzle = {506, 92},
@@ -110,7 +110,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 512, .pixelHeight = 340, .widthUnits = 3.3f},
      .magazine = 8,
      .fire = kPistol,
-     .clip = "shot_pistol",
+     .reload = "reload_pistol",
      .muzzleFlash = kMuzzleFlashSmall,
      .casing = kCasing,
      .muzzle = {506, 90},
@@ -126,7 +126,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 640, .pixelHeight = 340, .widthUnits = 3.8f},
      .magazine = 6,
      .fire = kRevolver,
-     .clip = "shot_revolver",
+     .reload = "reload_revolver",
      .muzzleFlash = kMuzzleFlashSmall,
      .casing = nullptr,
      .muzzle = {634, 96},
@@ -142,7 +142,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 768, .pixelHeight = 400, .widthUnits = 4.2f},
      .magazine = 30,
      .fire = kSmg,
-     .clip = "shot_smg",
+     .reload = "reload_smg",
      .muzzleFlash = kMuzzleFlash,
      .casing = kCasing,
      .muzzle = {762, 130},
@@ -158,7 +158,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 768, .pixelHeight = 400, .widthUnits = 4.0f},
      .magazine = 50,
      .fire = kSmg,
-     .clip = "shot_smg",
+     .reload = "reload_smg",
      .muzzleFlash = kMuzzleFlash,
      .casing = kCasing,
      .muzzle = {762, 150},
@@ -174,7 +174,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 1024, .pixelHeight = 340, .widthUnits = 5.2f},
      .magazine = 30,
      .fire = kRifle,
-     .clip = "shot_rifle",
+     .reload = "reload_rifle",
      .muzzleFlash = kMuzzleFlash,
      .casing = kCasing,
      .muzzle = {1018, 118},
@@ -190,7 +190,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 900, .pixelHeight = 340, .widthUnits = 5.0f},
      .magazine = 30,
      .fire = kRifle,
-     .clip = "shot_rifle",
+     .reload = "reload_rifle",
      .muzzleFlash = kMuzzleFlash,
      .casing = kCasing,
      .muzzle = {894, 120},
@@ -206,7 +206,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 1024, .pixelHeight = 300, .widthUnits = 5.4f},
      .magazine = 8,
      .fire = kPumpShotgun,
-     .clip = "shot_shotgun",
+     .reload = "reload_shotgun",
      .muzzleFlash = kMuzzleFlashLarge,
      .casing = kShellCasing,
      .muzzle = {1018, 100},
@@ -222,7 +222,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 1024, .pixelHeight = 320, .widthUnits = 5.6f},
      .magazine = 5,
      .fire = kSniper,
-     .clip = "shot_sniper",
+     .reload = "reload_sniper",
      .muzzleFlash = kMuzzleFlash,
      .casing = kCasing,
      .muzzle = {1018, 120},
@@ -236,7 +236,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 1024, .pixelHeight = 400, .widthUnits = 5.6f},
      .magazine = 100,
      .fire = kMachineGun,
-     .clip = "shot_mg",
+     .reload = "reload_mg",
      .muzzleFlash = kMuzzleFlashLarge,
      .casing = kCasing,
      .muzzle = {1018, 140},
@@ -252,7 +252,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 768, .pixelHeight = 340, .widthUnits = 4.0f},
      .magazine = 7,
      .fire = kRevolver,
-     .clip = "shot_revolver",
+     .reload = "reload_revolver",
      .muzzleFlash = kMuzzleFlashSmall,
      .casing = nullptr,
      .muzzle = {762, 100},
@@ -268,7 +268,7 @@ const GunSpec kGuns[] = {
      .picture = {.pixelWidth = 1024, .pixelHeight = 280, .widthUnits = 5.4f},
      .magazine = 12,
      .fire = kAutoShotgun,
-     .clip = "shot_shotgun",
+     .reload = "reload_shotgun",
      .muzzleFlash = kMuzzleFlashLarge,
      .casing = kShellCasing,
      .muzzle = {1018, 96},
@@ -351,10 +351,10 @@ void BuildGun(GameObject& root, const GunSpec& spec) {
     gun._NumberAmor = spec.magazine;
     gun._data = spec.data;
     gun._audioSource = Ref<engine::AudioSource>(source);
-    gun._audioFire = Clip(spec.clip);
+    gun._audioFire = Clip(std::string("shot_") + spec.slug);
     gun._audioShake = gun._audioFire;
     gun._audioEmpty = Clip("empty_click");
-    gun._audioReload = Clip("reload");
+    gun._audioReload = Clip(spec.reload);
     if (spec.casing) gun.prefabProjectile = engine::Templates::Load(spec.casing);
 
     Ref<GameObject> flash = engine::Templates::Load(spec.muzzleFlash);
@@ -380,7 +380,7 @@ void BuildBomb(GameObject& root, const BombSpec& spec) {
     bomb._NumberAmor = spec.magazine;
     bomb._data = spec.data;
     bomb._audioSource = Ref<engine::AudioSource>(source);
-    bomb._audioBomb = Clip("explosion");
+    bomb._audioBomb = Clip(std::string("explosion_") + spec.slug);
     bomb._bombCmd._timeBetweenBomb = spec.timeBetweenBomb;
     bomb._bombCmd._timeWaitVibrateBomb = spec.timeWaitVibrateBomb;
     bomb._bombCmd._muzzlePrefab = engine::Templates::Load(kExplosion);
@@ -436,7 +436,7 @@ void BuildTimerBomb(GameObject& root) {
     bomb._clipStart = Clip("timer_start");
     bomb._clipTime = Clip("timer_tick");
     bomb._clipEndTime = Clip("timer_end_tick");
-    bomb._clipExplosion = Clip("explosion");
+    bomb._clipExplosion = Clip("explosion_timebomb");
 }
 
 }  // namespace

@@ -112,8 +112,8 @@ TEST_F(HeadlessRunner, SameScriptSeedAndOptionsGiveTheSameTrace) {
     for (const char* mode : {"OnBurstChange", "OnAutoChange", "OnShakeChange"}) {
         EXPECT_EQ(count("topic", "name", mode), 1u) << mode;
     }
-    EXPECT_GE(count("sound", "clip", "shot_smg"), 1u + 3 + 4 + 1);
-    EXPECT_EQ(count("sound", "clip", "explosion"), 2u);
+    EXPECT_GE(count("sound", "clip", "shot_hornet"), 1u + 3 + 4 + 1);
+    EXPECT_EQ(count("sound", "clip", "explosion_frag"), 2u);
     EXPECT_EQ(count("dialog", "phase", "hidden"), 1u);
     EXPECT_FALSE(first.Events("haptic").empty());
     EXPECT_FALSE(first.Events("torch").empty());

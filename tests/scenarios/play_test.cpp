@@ -40,11 +40,11 @@ TEST(Play, TappingAWeaponRowOpensItsScreenAndATapOnThePlayAreaFiresIt) {
     EXPECT_EQ(levelStart, playSetup) << "levelstart goes out with the switch";
 
     // The shot: the weapon's own clip on the weapon under the GameController, and OnFire.
-    int64_t shot = frameOf("sound", "clip", "shot_pistol");
+    int64_t shot = frameOf("sound", "clip", "shot_viper9");
     ASSERT_GT(shot, playShown) << "no shot sound after the tap on the play area";
     std::string source;
     for (const auto& e : r.Events("sound")) {
-        if (e["clip"] == "shot_pistol") source = e["source"];
+        if (e["clip"] == "shot_viper9") source = e["source"];
     }
     EXPECT_EQ(source, "/GameController/viper9(Clone)");
     EXPECT_EQ(frameOf("topic", "name", "OnFire"), shot);

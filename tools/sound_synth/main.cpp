@@ -1,6 +1,8 @@
 // volleytone-synth: renders the app's clips from their recipes.
 //   volleytone-synth RECIPE_DIR OUT_DIR         every RECIPE_DIR/*.json to OUT_DIR/<name>.wav
 //   volleytone-synth --one RECIPE.json OUT.wav  a single clip
+//   volleytone-synth --compare RECIPE_DIR NAME...
+//                                               how far apart the openings of the named clips are
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "engine/audio/wav_file.hpp"
 #include "tools/sound_synth/recipe.hpp"
 #include "tools/sound_synth/render.hpp"
+#include "tools/sound_synth/spectrum.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +25,8 @@ constexpr int kUsageError = 2;
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: volleytone-synth RECIPE_DIR OUT_DIR\n"
-                 "       volleytone-synth --one RECIPE.json OUT.wav\n");
+                 "       volleytone-synth --one RECIPE.json OUT.wav\n"
+                 "       volleytone-synth --compare RECIPE_DIR NAME...\n");
 }
 
 // Writes beside the target and renames, so an interrupted build never leaves a partial clip that
@@ -107,6 +111,42 @@ int RenderAll(const fs::path& recipeDir, const fs::path& outDir) {
     return 0;
 }
 
+// The spectral distance (dB) between the first 200 ms of every two named clips, as a table, then
+// each clip's closest neighbour and clipped samples. Fails when a recipe does not load.
+int Compare(const fs::path& recipeDir, const std::vector<std::string_view>& names) {
+    std::vector<synth::Spectrogram> spectra;
+    std::vector<size_t> clipped;
+    for (std::string_view name : names) {
+        std::string error;
+        const auto recipe = synth::LoadRecipe(recipeDir / (std::string(name) + ".json"), &error);
+        if (!recipe) {
+            std::fprintf(stderr, "volleytone-synth: %s\n", error.c_str());
+            return 1;
+        }
+        const std::vector<int16_t> samples = synth::Render(*recipe);
+        spectra.push_back(synth::OpeningSpectrogram(samples));
+        clipped.push_back(synth::ClippedSamples(samples));
+    }
+    std::printf("%-20s", "");
+    for (size_t j = 0; j < names.size(); ++j) std::printf(" %5zu", j + 1);
+    std::printf("   nearest  clipped\n");
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::printf("%2zu %-17.*s", i + 1, static_cast<int>(names[i].size()), names[i].data());
+        double nearest = 1e9;
+        for (size_t j = 0; j < names.size(); ++j) {
+            const double d = synth::SpectralDistance(spectra[i], spectra[j]);
+            if (j != i) nearest = std::min(nearest, d);
+            if (j == i) {
+                std::printf("     -");
+            } else {
+                std::printf(" %5.1f", d);
+            }
+        }
+        std::printf("   %7.1f  %7zu\n", nearest, clipped[i]);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +155,8 @@ int main(int argc, char** argv) {
         PrintUsage();
         return 0;
     }
+    if (args.size() >= 3 && args[0] == "--compare")
+        return Compare(args[1], std::vector<std::string_view>(args.begin() + 2, args.end()));
     if (args.size() == 3 && args[0] == "--one") return RenderOne(args[1], args[2]);
     if (args.size() == 2 && !args[0].starts_with("-")) return RenderAll(args[0], args[1]);
     PrintUsage();

@@ -16,7 +16,7 @@ protected:
         WeaponScene::SetUp();
         bomb = &Spawn<BombWeapon>("Weapons/charge");
     }
-    std::vector<int64_t> Blasts() const { return SoundFrames("explosion"); }
+    std::vector<int64_t> Blasts() const { return SoundFrames("explosion_charge"); }
 };
 
 TEST_F(BombWeaponTest, TwoTouchesWithinTheIntervalExplodeOnceAndTakeOneBullet) {
@@ -124,7 +124,7 @@ protected:
         while (bomb->_timeer < seconds) Touch("Increase");
     }
     float BlastLength() const {
-        auto clip = engine::AudioClip::Load("Sounds/explosion.wav");
+        auto clip = engine::AudioClip::Load("Sounds/explosion_timebomb.wav");
         return clip ? clip->length() : -1;
     }
 };
@@ -193,7 +193,7 @@ TEST_F(TimerBombTest, CountsFromOneTwoAndSixtySeconds) {
         Touch("Increase");  // ignored during the count
         EXPECT_TRUE(SoundFrames("timer_click").size() == 1u) << c.seconds;
         while (Now() < started + 60 * c.seconds + 1) Frame();
-        auto blasts = SoundFrames("explosion");
+        auto blasts = SoundFrames("explosion_timebomb");
         ASSERT_EQ(blasts.size(), 1u) << c.seconds;
         EXPECT_EQ(blasts[0] - started, 60 * c.seconds) << c.seconds;
         EXPECT_EQ(SoundFrames("timer_tick").size(), c.ticks) << c.seconds;
@@ -223,7 +223,7 @@ TEST_F(TimerBombTest, HidingCancelsTheCountAndShowingStartsIdleAtFive) {
     Frames(30);
     bomb->gameObject().SetActive(false);
     Frames(200);
-    EXPECT_TRUE(SoundFrames("explosion").empty());
+    EXPECT_TRUE(SoundFrames("explosion_timebomb").empty());
     bomb->gameObject().SetActive(true);
     EXPECT_EQ(Clock(), "00:05");
     EXPECT_FALSE(bomb->isClock);

@@ -18,7 +18,7 @@ protected:
         gun->_NumberAmor = size;
         gun->NumberBullet = size;
     }
-    std::vector<int64_t> Shots() const { return SoundFrames("shot_pistol"); }
+    std::vector<int64_t> Shots() const { return SoundFrames("shot_viper9"); }
     static std::vector<int64_t> Gaps(const std::vector<int64_t>& frames) {
         std::vector<int64_t> gaps;
         for (size_t i = 1; i < frames.size(); ++i) gaps.push_back(frames[i] - frames[i - 1]);
@@ -170,7 +170,7 @@ TEST_F(GunWeaponTest, TapsOnTheEmptyGunClickDryAndTheRefillSoundsTheReload) {
     ASSERT_EQ(shots.size(), 2u);
     while (Now() < shots.back() + 62) Frame();
     // The refill lands one second after the magazine ran dry, with the reload sound.
-    EXPECT_EQ(SoundFrames("reload"), (std::vector<int64_t>{shots.back() + 60}));
+    EXPECT_EQ(SoundFrames("reload_pistol"), (std::vector<int64_t>{shots.back() + 60}));
     EXPECT_EQ(gun->NumberBullet, 2);
 }
 
@@ -294,7 +294,7 @@ TEST_F(GunWeaponTest, MachineGunSustainedFireInEveryModeMakesNoNewCasings) {
         } else {
             for (int i = 0; i < 300; ++i) Tap();
         }
-        EXPECT_GE(SoundFrames("shot_mg").size(), 100u) << mode;
+        EXPECT_GE(SoundFrames("shot_anvil").size(), 100u) << mode;
         EXPECT_EQ(casings(), prewarmed) << mode;
     }
 }

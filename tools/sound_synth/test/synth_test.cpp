@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/audio/wav_file.hpp"
 #include "tools/sound_synth/recipe.hpp"
 #include "tools/sound_synth/render.hpp"
+#include "tools/sound_synth/spectrum.hpp"
 
 namespace synth {
 namespace {
@@ -19,6 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRecipeDir = VT_RECIPE_DIR;
+
+// Each weapon's own shot or blast, in the roster's order.
+const char* const kWeaponClips[] = {
+    "shot_viper9",    "shot_falcon45",    "shot_ranger",        "shot_hornet",   "shot_wasp",
+    "shot_talon",     "shot_kestrel",     "shot_breacher",      "shot_longshot", "shot_anvil",
+    "explosion_frag", "explosion_charge", "explosion_timebomb", "shot_marauder", "shot_striker"};
+
+// Two shots whose openings are less than this far apart (dB, see SpectralDistance) would pass for one
+// gun: the same recipe with another noise seed lands at 2 to 2.7.
+constexpr double kDistinctDb = 4.0;
 
 Recipe Committed(const std::string& name) {
     std::string error;
@@ -49,9 +61,13 @@ std::string MinimalRecipe(const std::string& layerExtra = "", const std::string&
 TEST(SynthRecipe, EveryClipTheAppPlaysHasAValidRecipe) {
     const auto all = AllCommitted();
     for (const char* name :
-         {"shot_pistol", "shot_revolver", "shot_smg", "shot_rifle", "shot_shotgun", "shot_sniper", "shot_mg",
-          "explosion", "casing_1", "casing_2", "casing_3", "timer_start", "timer_tick", "timer_end_tick",
-          "timer_click", "button_click", "reload", "empty_click"}) {
+         {"casing_1",       "casing_2",      "casing_3",        "shell_drop_1", "shell_drop_2",
+          "timer_start",    "timer_tick",    "timer_end_tick",  "timer_click",  "button_click",
+          "empty_click",    "reload_pistol", "reload_revolver", "reload_smg",   "reload_rifle",
+          "reload_shotgun", "reload_sniper", "reload_mg",       "rack_shotgun", "bolt_sniper"}) {
+        EXPECT_TRUE(all.count(name)) << "no recipe for " << name;
+    }
+    for (const char* name : kWeaponClips) {
         EXPECT_TRUE(all.count(name)) << "no recipe for " << name;
     }
 }
@@ -119,7 +135,7 @@ TEST(SynthRecipe, LoadingAFileReportsItsPath) {
 }
 
 TEST(SynthRender, SameRecipeGivesSameSamplesAndTheSeedMatters) {
-    for (const char* name : {"explosion", "shot_shotgun", "casing_2"}) {
+    for (const char* name : {"explosion_timebomb", "shot_breacher", "casing_2"}) {
         Recipe recipe = Committed(name);
         const auto first = Render(recipe);
         const auto second = Render(recipe);
@@ -155,11 +171,18 @@ TEST(SynthRender, ClipLengthsFitHowTheGamePlaysThem) {
     };
     const std::vector<Bound> bounds = {
         // About 12 shots per second: each shot's body is over before the next one starts.
-        {"shot_mg", 0.1, 0.3, 20, 0.0, 0.09},
-        {"explosion", 1.5, 2.5, 20, 0.5, 2.0},
+        {"shot_anvil", 0.1, 0.3, 20, 0.0, 0.09},
+        {"shot_hornet", 0.1, 0.4, 20, 0.0, 0.07},
+        {"shot_wasp", 0.1, 0.4, 20, 0.0, 0.07},
+        {"explosion_timebomb", 1.5, 2.5, 20, 0.5, 2.0},
+        {"explosion_frag", 1.2, 2.5, 20, 0.3, 2.0},
+        {"explosion_charge", 1.5, 3.0, 20, 0.5, 2.5},
         // A sharp crack (the loud part is tiny) with a long tail (still audible past 1.5 s).
-        {"shot_sniper", 1.2, 3.0, 10, 0.0, 0.1},
-        {"shot_sniper", 1.2, 3.0, 40, 1.5, 3.0},
+        {"shot_longshot", 1.2, 3.0, 10, 0.0, 0.1},
+        {"shot_longshot", 1.2, 3.0, 40, 1.5, 3.0},
+        // Racking a pump or working a bolt fits between two shots of its gun (0.6 s, 1.2 s).
+        {"rack_shotgun", 0.1, 0.45, 40, 0.1, 0.45},
+        {"bolt_sniper", 0.3, 0.9, 40, 0.3, 0.9},
         {"empty_click", 0.03, 0.3, 20, 0.0, 0.03},
         {"button_click", 0.02, 0.2, 20, 0.0, 0.03},
     };
@@ -172,6 +195,66 @@ TEST(SynthRender, ClipLengthsFitHowTheGamePlaysThem) {
         EXPECT_GE(body, b.minBody) << b.name << " within " << b.db << " dB";
         EXPECT_LT(body, b.maxBody) << b.name << " within " << b.db << " dB";
     }
+}
+
+TEST(SynthSpectrum, EveryWeaponSoundsLikeItselfAndNoneClips) {
+    std::vector<Spectrogram> spectra;
+    for (const char* name : kWeaponClips) {
+        const auto samples = Render(Committed(name));
+        EXPECT_EQ(ClippedSamples(samples), 0u) << name;
+        spectra.push_back(OpeningSpectrogram(samples));
+    }
+    for (size_t i = 0; i < spectra.size(); ++i) {
+        for (size_t j = i + 1; j < spectra.size(); ++j) {
+            EXPECT_GT(SpectralDistance(spectra[i], spectra[j]), kDistinctDb)
+                << kWeaponClips[i] << " and " << kWeaponClips[j] << " sound alike";
+        }
+    }
+}
+
+TEST(SynthSpectrum, DistanceIsZeroForTheSameClipAndGrowsWithTheDifference) {
+    // A 1 kHz tone burst, the same an octave up, and the first one with a noise burst mixed in.
+    auto tone = [](double hz, bool noisy) {
+        std::vector<int16_t> s(static_cast<size_t>(0.2 * kSampleRate));
+        uint32_t seed = 7;
+        for (size_t i = 0; i < s.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            double noise = noisy && i < s.size() / 4 ? (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) : 0;
+            s[i] =
+                static_cast<int16_t>(12000 * (std::sin(2 * std::numbers::pi * hz * i / kSampleRate) + noise));
+        }
+        return OpeningSpectrogram(s);
+    };
+    const Spectrogram a = tone(1000, false), up = tone(2000, false), noisy = tone(1000, true);
+    EXPECT_EQ(a.frames, 8);
+    EXPECT_DOUBLE_EQ(SpectralDistance(a, a), 0);
+    EXPECT_GT(SpectralDistance(a, noisy), 3);
+    EXPECT_GT(SpectralDistance(a, up), SpectralDistance(a, noisy));
+    EXPECT_DOUBLE_EQ(SpectralDistance(a, up), SpectralDistance(up, a));
+    // Clipping is counted sample by sample.
+    EXPECT_EQ(ClippedSamples({0, 32767, -32768, 32766, -32767}), 3u);
+}
+
+TEST(SynthSpectrum, TheSniperAndShotgunsAreTheHeaviestGuns) {
+    // Share of the opening's energy below 90 Hz (the 63 Hz octave), dB.
+    auto lowShare = [](const char* name) {
+        const Spectrogram s = OpeningSpectrogram(Render(Committed(name)));
+        double low = 0, all = 0;
+        for (int f = 0; f < s.frames; ++f) {
+            for (int b = 0; b < s.bands; ++b) {
+                double e = std::pow(10.0, s.db[static_cast<size_t>(f * s.bands + b)] / 10);
+                all += e;
+                if (b < 1) low += e;
+            }
+        }
+        return 10 * std::log10(low / all);
+    };
+    double lightest = -1e9;
+    for (const char* name : {"shot_viper9", "shot_falcon45", "shot_marauder", "shot_hornet", "shot_wasp",
+                             "shot_talon", "shot_kestrel", "shot_anvil"})
+        lightest = std::max(lightest, lowShare(name));
+    for (const char* heavy : {"shot_breacher", "shot_striker", "shot_longshot"})
+        EXPECT_GT(lowShare(heavy), lightest) << heavy << " " << lowShare(heavy) << " vs " << lightest;
 }
 
 TEST(SynthRender, BodySecondsMeasuresTheLoudPart) {
@@ -188,7 +271,7 @@ TEST(SynthRender, BodySecondsMeasuresTheLoudPart) {
 }
 
 TEST(SynthRender, RenderedClipRoundTripsThroughAWavFile) {
-    const auto samples = Render(Committed("shot_mg"));
+    const auto samples = Render(Committed("shot_anvil"));
     const fs::path path = fs::temp_directory_path() / "vt_synth_roundtrip.wav";
     const engine::Status written = engine::WriteWav(path, samples, kSampleRate);
     ASSERT_TRUE(written) << written.message();
