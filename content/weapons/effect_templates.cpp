@@ -1,5 +1,7 @@
 #include "content/weapons/effect_templates.hpp"
 
+#include <initializer_list>
+
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/templates.hpp"
@@ -29,19 +31,31 @@ namespace {
 // A flash at the muzzle for a few frames: short enough that automatic fire shows one at a time.
 void BuildMuzzleFlash(GameObject& root, const char* picture, float widthUnits) {
     AddPicture(root, picture, 256, widthUnits, 20);
+    // A soft light around the flame's root (a third of the way along the flash picture): the shot
+    // reads as a shot even when the screen itself must not flash.
+    GameObject& glow = root.world().CreateObject("Glow", &root);
+    AddPicture(glow, "Sprites/Effects/muzzle_glow.svg", 256, widthUnits * 1.6f, 19);
+    glow.SetLocalPosition({(80.0f / 256 - 0.5f) * widthUnits, 0, 0});
     root.AddComponent<Varnexa::MuzzleController>()._TimeAddToPooling = 0.05f;
 }
 
-// A casing sprite thrown out on a spinning arc (BulletEffect), back to the pool off screen.
-void BuildCasing(GameObject& root, float lengthUnits, engine::Color tint) {
+// A casing sprite thrown out of the port on a tumbling arc (BulletEffect): it falls to the floor
+// below the gun, clinks with one of `clinks`, bounces once and goes back to the pool.
+void BuildCasing(GameObject& root, float lengthUnits, engine::Color tint,
+                 std::initializer_list<const char*> clinks) {
     AddPicture(root, "Sprites/Effects/casing.svg", 32, lengthUnits * 0.4f, 15);
     root.GetComponent<engine::SpriteRenderer>()->color = tint;
+    auto& source = root.AddComponent<engine::AudioSource>();
     auto& flight = root.AddComponent<Varnexa::BulletEffect>();
     flight._MinRotate = 6;
     flight._MaxRotate = 18;
     // A stronger pull than the default keeps flights near a second, so sustained fire cycles
     // about a dozen casings.
     flight._gravityByX = 18;
+    flight._audioSource = engine::Ref<engine::AudioSource>(source);
+    for (const char* clip : clinks) {
+        if (auto loaded = engine::AudioClip::Load(clip)) flight._landingSounds.push_back(loaded);
+    }
 }
 
 // The rigid-body casing variant: pushed out to the right and up, spinning, with a clink.
@@ -124,10 +138,15 @@ void RegisterEffectTemplates() {
     Templates::Register(kMuzzleFlashLarge, [](GameObject& r) {
         BuildMuzzleFlash(r, "Sprites/Effects/muzzle_flash_3.svg", 1.8f);
     });
-    Templates::Register(kCasing, [](GameObject& r) { BuildCasing(r, 0.3f, engine::Color::White()); });
+    Templates::Register(kCasing, [](GameObject& r) {
+        BuildCasing(r, 0.3f, engine::Color::White(),
+                    {"Sounds/casing_1.wav", "Sounds/casing_2.wav", "Sounds/casing_3.wav"});
+    });
     // Shotgun shells: longer, and tinted red like a plastic hull.
-    Templates::Register(kShellCasing,
-                        [](GameObject& r) { BuildCasing(r, 0.55f, engine::Color::Hex(0xd8443a)); });
+    Templates::Register(kShellCasing, [](GameObject& r) {
+        BuildCasing(r, 0.55f, engine::Color::Hex(0xd8443a),
+                    {"Sounds/shell_drop_1.wav", "Sounds/shell_drop_2.wav"});
+    });
     Templates::Register(kPhysicsCasing, BuildPhysicsCasing);
     Templates::Register(kExplosion, BuildExplosion);
     Templates::Register(kFlashlight, [](GameObject& r) {

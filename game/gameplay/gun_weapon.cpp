@@ -21,11 +21,9 @@ size_t GunWeapon::CasingsInFlight() const {
     if (!flight || !(flight->_gravityByX > 0)) return kCasingsInFlight;
     int fps = engine::Application::targetFrameRate();
     double frame = 1.0 / (fps > 0 ? fps : 60);
-    // The fastest launch (speed |(6, 0.15)| straight along +x) falls back past x = -5 last:
-    // s·t - g·t²/2 = -5. The pool gets it back on the frame after.
-    double g = flight->_gravityByX;
-    double s = std::hypot(6.0, 0.15);
-    double airborne = (s + std::sqrt(s * s + 10.0 * g)) / g + frame;
+    // The fastest, steepest launch (speed |(6, 0.15)|) stays out longest; the pool gets it back on
+    // the frame after it settles.
+    double airborne = flight->LongestFlightSeconds(std::hypot(6.0, 0.15)) + frame;
     // Shots within `airborne` seconds when `perCycle` shots can come every `cycle` seconds.
     auto shots = [&](double cycle, int perCycle) {
         cycle = std::max(cycle, frame);
