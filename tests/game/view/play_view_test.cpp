@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/templates.hpp"
 #include "engine/device/torch.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -292,7 +294,7 @@ TEST_F(PlayViewTest, TheModeTogglesPublishTheirTopicWhenSwitchedOn) {
     EXPECT_EQ(view->_currentGun()->GetComponent<Weapon>()->_currentType, FireType::Single);
 }
 
-TEST_F(PlayViewTest, ReducedFlashingKeepsTheScreenFlashAndTheTorchToThreeInAnySecondOfAutomaticFire) {
+TEST_F(PlayViewTest, ReducedFlashingKeepsTheScreenFromFlashingAndTheTorchToThreeInAnySecondOfAutomaticFire) {
     // Ten shots a second for ten seconds; infinite ammunition keeps the fire going.
     GameSettingMgr::_Infinity(true);
     for (bool reduce : {false, true}) {
@@ -302,12 +304,13 @@ TEST_F(PlayViewTest, ReducedFlashingKeepsTheScreenFlashAndTheTorchToThreeInAnySe
         view->_toggleAuto->SetIsOn(true);
         trace.str("");
         std::vector<int64_t> flashes;  // frames where the overlay rose past half its flash
-        float last = view->_flashImg->color.a;
+        float last = view->_flashImg->color.a, brightest = 0;
         Press();
         for (int i = 0; i < 600; ++i) {
             Frame();
             float alpha = view->_flashImg->color.a;
             if (alpha >= 0.4f && last < 0.4f) flashes.push_back(Now());
+            brightest = std::max(brightest, alpha);
             last = alpha;
         }
         Release();
@@ -325,10 +328,10 @@ TEST_F(PlayViewTest, ReducedFlashingKeepsTheScreenFlashAndTheTorchToThreeInAnySe
             return most;
         };
         if (reduce) {
-            EXPECT_LE(mostInASecond(flashes), 3u);
+            // The screen never flashes; the muzzle's flash and glow carry the shot instead.
+            EXPECT_EQ(brightest, 0.0f);
             EXPECT_LE(mostInASecond(torch), 3u);
-            EXPECT_GE(flashes.size(), 25u) << "the shots still flash, only less often";
-            EXPECT_GE(torch.size(), 25u);
+            EXPECT_GE(torch.size(), 25u) << "the torch still strobes, only less often";
         } else {
             EXPECT_GE(flashes.size(), 95u);
             EXPECT_GE(torch.size(), 95u);
