@@ -76,7 +76,7 @@ TEST(Play, ABurstTappedJustBeforeBackFiresItsFirstShot) {
         ASSERT_GE(hidden, 0) << "back did not leave the weapon screen";
         std::vector<int64_t> shots, fired;
         for (const auto& e : r.Events("sound")) {
-            if (e["clip"] == "shot_pistol") shots.push_back(e["frame"]);
+            if (e["clip"] == "shot_viper9") shots.push_back(e["frame"]);
         }
         for (const auto& e : r.Events("topic")) {
             if (e["name"] == "OnFire") fired.push_back(e["frame"]);

@@ -80,7 +80,7 @@ TEST_F(StoredData, SoundSwitchedOffStaysOffForTheWeaponAfterARestart) {
     auto shots = [](const RunResult& r) {
         std::vector<nlohmann::json> out;
         for (const auto& e : r.Events("sound")) {
-            if (e["clip"] == "shot_pistol") out.push_back(e);
+            if (e["clip"] == "shot_viper9") out.push_back(e);
         }
         return out;
     };
