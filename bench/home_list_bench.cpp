@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +34,8 @@ std::string ReadFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-// An asset root like the build's, its weapon table (rows and references) repeated `copies` times
-// under new ids; the pictures and sounds are the build's own, linked.
+// An asset root like the build's, its weapon table's records repeated `copies` times under new
+// ids; the pictures and sounds are the build's own, linked.
 void WriteAssets(const std::filesystem::path& root, int copies) {
     const std::filesystem::path built = VT_ASSET_ROOT;
     for (const auto& entry : std::filesystem::directory_iterator(built)) {
@@ -47,26 +48,17 @@ void WriteAssets(const std::filesystem::path& root, int copies) {
         if (name.rfind("ConfigMiniGame", 0) != 0)
             std::filesystem::copy_file(entry.path(), root / "Config" / name);
     }
-    std::istringstream rows(ReadFile(built / "Config/ConfigMiniGame.tsv"));
-    auto refs = nlohmann::json::parse(ReadFile(built / "Config/ConfigMiniGame.refs.json"));
-    std::string header, line;
-    std::getline(rows, header);
-    std::vector<std::string> lines;
-    while (std::getline(rows, line)) {
-        if (!line.empty()) lines.push_back(line);
-    }
-    std::ofstream table(root / "Config/ConfigMiniGame.tsv", std::ios::binary);
-    nlohmann::json copiedRefs = nlohmann::json::object();
-    table << header << "\n";
+    auto table = nlohmann::json::parse(ReadFile(built / "Config/ConfigMiniGame.json"));
+    nlohmann::json records = nlohmann::json::array();
     for (int copy = 0; copy < copies; ++copy) {
-        for (const std::string& row : lines) {
-            std::string id = row.substr(0, row.find('\t'));
-            std::string newId = std::to_string(std::stoi(id) + 1000 * copy);
-            table << newId << row.substr(id.size()) << (copy ? " " + std::to_string(copy) : "") << "\n";
-            copiedRefs[newId] = refs[id];
+        for (nlohmann::json record : table["records"]) {
+            record["id"] = record["id"].get<int>() + 1000 * copy;
+            if (copy) record["title"] = record["title"].get<std::string>() + " " + std::to_string(copy);
+            records.push_back(std::move(record));
         }
     }
-    std::ofstream(root / "Config/ConfigMiniGame.refs.json", std::ios::binary) << copiedRefs.dump(2);
+    table["records"] = std::move(records);
+    std::ofstream(root / "Config/ConfigMiniGame.json", std::ios::binary) << table.dump(2);
 }
 
 void BM_HomeListStep(benchmark::State& state) {

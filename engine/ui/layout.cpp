@@ -1,6 +1,7 @@
 #include "engine/ui/layout.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/game_object.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -120,13 +121,19 @@ void VerticalLayoutGroup::SetLayout() {
     });
 }
 
-uint64_t VerticalLayoutGroup::Inputs() const {
-    // FNV-1a over every value a layout pass reads; the children's own fields, not their sizes, so
-    // that the check costs no walk up the hierarchy per child.
+uint64_t VerticalLayoutGroup::Inputs() {
+    // An FNV-style hash, eight bytes a step, over every value a layout pass reads; the children's own fields,
+    // from handles kept while the children and their components stay the same, so that the check costs
+    // neither a component search nor a walk up the hierarchy per child.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const void* data, size_t n) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        for (size_t i = 0; i < n; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + i, std::min<size_t>(8, n - i));
+            h = (h ^ word) * 1099511628211ull;
+            h ^= h >> 29;
+        }
     };
     auto add = [&](const auto& value) { mix(&value, sizeof value); };
     const GameObject& object = gameObject();
@@ -142,17 +149,35 @@ uint64_t VerticalLayoutGroup::Inputs() const {
     add(childControlWidth);
     add(childControlHeight);
     add(childForceExpandWidth);
-    for (const GameObject* child : object.children()) {
-        add(child);
-        add(child->activeSelf());
-        if (const auto* r = child->GetComponent<RectTransform>()) {
+
+    const auto& children = object.children();
+    bool same = watched_.size() == children.size();
+    for (size_t i = 0; same && i < children.size(); ++i) {
+        const Watched& w = watched_[i];
+        same = w.child == children[i] && w.components == children[i]->components().size() &&
+               (w.rect.Get() != nullptr) == w.hasRect && (w.element.Get() != nullptr) == w.hasElement;
+    }
+    if (!same) {
+        watched_.clear();
+        for (GameObject* child : children) {
+            Watched w{child, child->components().size(), child->GetComponent<RectTransform>(),
+                      child->GetComponent<LayoutElement>()};
+            w.hasRect = w.rect.Get() != nullptr;
+            w.hasElement = w.element.Get() != nullptr;
+            watched_.push_back(std::move(w));
+        }
+    }
+    for (const Watched& w : watched_) {
+        add(w.child);
+        add(w.child->activeSelf());
+        if (const RectTransform* r = w.rect.Get()) {
             add(r->anchorMin);
             add(r->anchorMax);
             add(r->pivot);
             add(r->anchoredPosition);
             add(r->sizeDelta);
         }
-        if (const auto* e = child->GetComponent<LayoutElement>()) {
+        if (const LayoutElement* e = w.element.Get()) {
             add(e->enabled());
             add(e->ignoreLayout);
             add(e->minWidth);

@@ -8,14 +8,15 @@
 // object at once, so switching it off and on recomputes the size immediately; LayoutRebuilder does the same
 // on demand.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 namespace engine {
-
-class RectTransform;
 
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
@@ -56,9 +57,18 @@ protected:
 
 private:
     // A digest of everything a layout pass reads.
-    uint64_t Inputs() const;
+    uint64_t Inputs();
     bool laidOut_ = false;
     uint64_t inputs_ = 0;
+    // Each child's layout components, found again when the children or their components change.
+    struct Watched {
+        const GameObject* child = nullptr;
+        size_t components = 0;
+        Ref<RectTransform> rect;
+        Ref<LayoutElement> element;
+        bool hasRect = false, hasElement = false;
+    };
+    std::vector<Watched> watched_;
 };
 
 // Sizes its own RectTransform to the VerticalLayoutGroup on the same object.
