@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/played_app.hpp"
+#include "engine/backends/sdl_draw/sdl_renderer.hpp"
 
 namespace {
 
@@ -28,8 +29,12 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
         bool first = true;
         std::vector<std::string> steps;
         app.frameHook = [&](const std::function<void()>& frame) {
+            const engine::SdlRenderer::Stats& stats = app.frame().renderer().stats();
+            int64_t texts = stats.texts, rasters = stats.rasters;
             auto start = std::chrono::steady_clock::now();
             frame();
+            texts = stats.texts - texts;
+            rasters = stats.rasters - rasters;
             double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (first) {
@@ -40,8 +45,11 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
             total += ms;
             if (ms > kGoalMs) {
                 ++over;
-                std::fprintf(stderr, "frame %ld over 25 ms: %.1f ms (step %.1f, draw %.1f) in %s\n", frames,
-                             ms, app.lastStepMs, app.lastDrawMs, steps[step].c_str());
+                std::fprintf(stderr,
+                             "frame %ld over 25 ms: %.1f ms (step %.1f, draw %.1f; %lld texts rendered, %lld "
+                             "pictures rasterised) in %s\n",
+                             frames, ms, app.lastStepMs, app.lastDrawMs, static_cast<long long>(texts),
+                             static_cast<long long>(rasters), steps[step].c_str());
             }
             if (ms > worst) {
                 worst = ms;

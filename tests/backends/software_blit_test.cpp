@@ -127,6 +127,44 @@ TEST(SoftwareBlit, AnOpaqueCopyIsClippedToTheFrameAndTheClip) {
     EXPECT_EQ(frame.At(50, 5), 0xff000000u) << "outside the clip";
 }
 
+// A see-through copy blends as SDL's own blended copy does, to a level: soft edges, clear and opaque
+// pixels, at full and faded alpha, clipped.
+TEST(SoftwareBlit, ASeeThroughCopyBlendsAsSdlDoes) {
+    Surface picture(37, 23);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x)
+            picture.At(x, y) = static_cast<Uint32>((x * 7) % 256) << 24 | (y * 11) << 16 | x * 5 << 8 | 200;
+    }
+    for (int x = 0; x < 8; ++x) picture.At(x, 3) = 0xff102030;  // a run of opaque pixels
+    for (Uint8 alpha : {255, 160, 3}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        Surface bySdl, byUs;
+        for (Surface* f : {&bySdl, &byUs}) {
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) f->At(x, y) = 0xff000000 | (x * 2) << 16 | y << 8 | 77;
+            }
+        }
+        SDL_Rect clip{0, 0, 60, 200}, dst{45, 50, 37, 23};
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl.s);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture.s);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, alpha);
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        ASSERT_TRUE(BlendCopy(byUs.s, &clip, picture.s->pixels, 37, 23, picture.s->pitch, 45, 50, alpha));
+        int worst = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x)
+                worst = std::max(worst, Difference(bySdl.At(x, y), byUs.At(x, y)));
+        }
+        EXPECT_LE(worst, 3);
+        EXPECT_EQ(byUs.At(60, 55), bySdl.At(60, 55)) << "outside the clip";
+    }
+}
+
 // A see-through colour blends as SDL's own blended fill does, to a level, on either target layout.
 TEST(SoftwareBlit, ASeeThroughColourBlendsAsSdlDoes) {
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {

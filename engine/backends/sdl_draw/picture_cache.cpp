@@ -291,18 +291,40 @@ void PictureCache::Work() {
 }
 
 void PictureCache::WaitForWorker() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [&] { return jobs_.empty() && !working_; });
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [&] { return jobs_.empty() && !working_; });
+    }
+    // Everything waited for is drawn from the next frame on.
+    drainAll_ = true;
+    TakeFinished();
+    drainAll_ = false;
 }
 
 void PictureCache::TakeFinished() {
     if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (finished_.empty()) return;
-        collecting_.swap(finished_);
+        if (collecting_.empty()) {
+            collecting_.swap(finished_);
+        } else {
+            for (Finished& done : finished_) collecting_.push_back(std::move(done));
+            finished_.clear();
+        }
     }
-    for (Finished& done : collecting_) {
+    // Making textures is the main thread's share of a raster: a frame makes them for about
+    // kTextureMillisecondsAFrame (at least one), and leaves the rest to the next frames, so that a
+    // screen of new pictures never holds one frame long.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    size_t taken = 0;
+    for (; taken < collecting_.size(); ++taken) {
+        if (taken > 0 && !drainAll_ &&
+            static_cast<double>(SDL_GetPerformanceCounter() - start) >
+                kTextureMillisecondsAFrame * ticksPerMs) {
+            break;
+        }
+        Finished& done = collecting_[taken];
         auto it = sources_.find(done.job.path);
         if (it == sources_.end()) continue;
         Source& source = it->second;
@@ -316,7 +338,7 @@ void PictureCache::TakeFinished() {
         }
         AddRaster(source, done.job.path, done.picture, done.job.tint, done.opacity);
     }
-    collecting_.clear();
+    collecting_.erase(collecting_.begin(), collecting_.begin() + static_cast<ptrdiff_t>(taken));
 }
 
 bool PictureCache::Settled(Source& source, int width, int height, uint32_t tint) {

@@ -60,9 +60,11 @@ public:
     Picture Get(std::string_view path, int width, int height, uint32_t tint = kNoTint);
     // Ends a frame: rasters unused for a while are freed.
     void EndFrame();
-    // Starts a frame: rasters the worker finished become textures, to be drawn from this frame on.
+    // Starts a frame: rasters the worker finished become textures, to be drawn from this frame on
+    // (for about 3 ms of the frame, at least one; the rest in the frames after).
     void TakeFinished();
-    // Waits until the worker has finished every raster asked for so far (tests and benchmarks).
+    // Waits until the worker has finished every raster asked for so far and makes their textures
+    // (tests and benchmarks).
     void WaitForWorker();
 
     // Rasterisations done so far (SVG renders and bitmap loads), for tests and benchmarks.
@@ -142,9 +144,11 @@ private:
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;              // guarded by mutex_
     std::vector<Finished> finished_;    // guarded by mutex_
-    std::vector<Finished> collecting_;  // main thread: the batch being turned into textures
-    bool stopping_ = false;             // guarded by mutex_
-    bool working_ = false;              // guarded by mutex_: a job is being decoded
+    std::vector<Finished> collecting_;  // main thread: rasters being turned into textures, oldest first
+    static constexpr double kTextureMillisecondsAFrame = 3;
+    bool drainAll_ = false;
+    bool stopping_ = false;  // guarded by mutex_
+    bool working_ = false;   // guarded by mutex_: a job is being decoded
 };
 
 }  // namespace engine

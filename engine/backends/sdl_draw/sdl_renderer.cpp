@@ -102,6 +102,10 @@ bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double 
 }
 
 bool SdlRenderer::CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst) {
+    return CopyInSoftware(texture, dst, 255, true);
+}
+
+bool SdlRenderer::CopyInSoftware(SDL_Texture* texture, const SDL_FRect& dst, Uint8 alpha, bool opaque) {
     SDL_Surface* target = SoftwareTarget();
     Uint32 format = 0;
     int w = 0, h = 0;
@@ -117,7 +121,8 @@ bool SdlRenderer::CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& ds
     // Placed as CopyWhole places a copy of the texture's own size.
     int x = static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2));
     int y = static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2));
-    bool drawn = CopyOpaque(target, drawingClip_, pixels, w, h, pitch, x, y);
+    bool drawn = opaque ? CopyOpaque(target, drawingClip_, pixels, w, h, pitch, x, y)
+                        : BlendCopy(target, drawingClip_, pixels, w, h, pitch, x, y, alpha);
     SDL_UnlockTexture(texture);
     return drawn;
 }
@@ -279,7 +284,10 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
         // Neither turned nor flipped: a plain copy, which the software renderer does without the
         // scratch surface a turned copy takes; turned in software, straight onto the output.
         if (plain) {
-            if (!opaque || !CopyOpaqueInSoftware(texture, dst)) CopyWhole(renderer_, texture, dst);
+            bool copied = opaque ? CopyOpaqueInSoftware(texture, dst)
+                                 : TintOf(color) == PictureCache::kNoTint &&
+                                       CopyInSoftware(texture, dst, Channel(color.a), false);
+            if (!copied) CopyWhole(renderer_, texture, dst);
         } else if (!CopyTurned(texture, dst, angle, flip, color)) {
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
         }
@@ -504,7 +512,11 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     bool opaque = (picture.tinted || TintOf(c) == PictureCache::kNoTint) && OpaqueWhereSeen(picture, dst) &&
                   Channel(alpha) == 255;
     BlendUnlessOpaque(picture.texture, opaque, alpha);
-    if (!opaque || !CopyOpaqueInSoftware(picture.texture, dst)) CopyWhole(renderer_, picture.texture, dst);
+    bool untinted = picture.tinted || TintOf(c) == PictureCache::kNoTint;
+    bool copied = opaque     ? CopyOpaqueInSoftware(picture.texture, dst)
+                  : untinted ? CopyInSoftware(picture.texture, dst, Channel(alpha), false)
+                             : false;
+    if (!copied) CopyWhole(renderer_, picture.texture, dst);
 }
 
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {

@@ -91,6 +91,8 @@ private:
     // An opaque copy of a texture's own size straight onto the software renderer's surface, within
     // the clip of the graphic being drawn; false where that cannot be done.
     bool CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst);
+    // The same for a see-through copy at `alpha` (blended), or an opaque one (overwriting).
+    bool CopyInSoftware(SDL_Texture* texture, const SDL_FRect& dst, Uint8 alpha, bool opaque);
     // The surface a software renderer draws on, or null.
     SDL_Surface* SoftwareTarget();
     // Clears to the camera's colour unless done this frame.

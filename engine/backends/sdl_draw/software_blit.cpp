@@ -62,6 +62,79 @@ bool CopyOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, i
     return true;
 }
 
+bool BlendCopy(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
+               int pitch, int x, int y, uint8_t alpha) {
+    if (!Writable(target) || !pixels) return false;
+    SDL_Rect area{0, 0, target->w, target->h}, picture{x, y, width, height}, drawn{};
+    if (alpha == 0 || (clip && !SDL_IntersectRect(&area, clip, &area))) return true;
+    if (!SDL_IntersectRect(&area, &picture, &drawn)) return true;
+    const uint32_t mod = alpha;
+    // One pixel: its alpha scaled, then each channel (d * (255 - a) + s * a) / 255, the alpha
+    // channel taking s = 255; both products fit 16 bits together.
+    auto blend = [mod](uint32_t s, uint32_t d) -> uint32_t {
+        uint32_t a = s >> 24;
+        if (mod != 255) a = (a * mod + 127) / 255;
+        if (a == 0) return d;
+        if (a == 255) return s | 0xff000000u;
+        uint32_t keep = 255 - a;
+        uint32_t rb = Div255((s & kLanes) * a + (d & kLanes) * keep);
+        uint32_t ag = Div255((0x00ff0000u | (s >> 8 & 0xff)) * a + ((d >> 8) & kLanes) * keep);
+        return rb | ag << 8;
+    };
+    for (int row = 0; row < drawn.h; ++row) {
+        const auto* src = reinterpret_cast<const uint8_t*>(pixels) +
+                          static_cast<ptrdiff_t>(drawn.y - y + row) * pitch +
+                          static_cast<ptrdiff_t>(drawn.x - x) * 4;
+        auto* dst = static_cast<uint8_t*>(target->pixels) +
+                    static_cast<ptrdiff_t>(drawn.y + row) * target->pitch +
+                    static_cast<ptrdiff_t>(drawn.x) * 4;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), all = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+        const __m128i modV = _mm_set1_epi16(static_cast<short>(mod));
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        auto half = [&](__m128i s, __m128i d) {
+            // Each pixel's alpha in its four lanes.
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+            if (mod != 255) {
+                __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, modV), round);
+                a = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+            }
+            s = _mm_or_si128(_mm_andnot_si128(alphaLanes, s), _mm_and_si128(alphaLanes, all));
+            __m128i v = _mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(all, a))), round);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; i + 4 <= drawn.w; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+            // Four clear pixels leave the target as it is; four opaque ones at full alpha replace it.
+            int opaque = _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_or_si128(s, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(-1)));
+            if (mod == 255 && opaque == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), s);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(
+                    _mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xff000000u))), zero)) == 0xffff) {
+                continue;
+            }
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
+            __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < drawn.w; ++i) {
+            uint32_t s, d;
+            std::memcpy(&s, src + i * 4, 4);
+            std::memcpy(&d, dst + i * 4, 4);
+            d = blend(s, d);
+            std::memcpy(dst + i * 4, &d, 4);
+        }
+    }
+    return true;
+}
+
 bool BlendColour(SDL_Surface* target, const SDL_Rect& rect, uint32_t rgb, uint8_t alpha) {
     if (!Writable(target)) return false;
     SDL_Rect area{0, 0, target->w, target->h}, drawn{};

@@ -4,6 +4,7 @@
 //   blending onto the target. SDL's rotates into fresh scratch surfaces (several heap allocations
 //   and three passes a call), which made a kicked weapon the costliest thing on its screen;
 // - an opaque copy: row by row with the C library's memcpy, where SDL copies with MMX;
+// - a see-through copy (a fading view, a picture's soft edges): two pixels at a time;
 // - a see-through colour over a rectangle (a flash), two channels at a time.
 // The caller flushes the renderer's queued drawing first. Targets: 32-bit surfaces laid out as
 // ARGB8888 or RGB888; the functions return false for any other, to be drawn by SDL instead.
@@ -33,6 +34,11 @@ bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& cop
 // (x, y) on `target`, overwriting, inside `clip` (null: the whole surface).
 bool CopyOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
                 int pitch, int x, int y);
+
+// Blends ARGB8888 `pixels` (straight alpha, each pixel's alpha scaled by `alpha`) with their top left
+// corner at (x, y) onto `target`, inside `clip` (null: the whole surface), as SDL_BLENDMODE_BLEND does.
+bool BlendCopy(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
+               int pitch, int x, int y, uint8_t alpha);
 
 // Blends 0xRRGGBB `rgb` at `alpha` (0..255) over `rect` of `target`, as SDL_BLENDMODE_BLEND does.
 bool BlendColour(SDL_Surface* target, const SDL_Rect& rect, uint32_t rgb, uint8_t alpha);

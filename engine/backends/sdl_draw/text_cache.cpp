@@ -100,6 +100,13 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
     if (steady_ && !Settled()) {
         if (Rendered standIn = StandIn(pixelSize); standIn.texture) return standIn;
     }
+    // A window renders new texts for about kRenderMillisecondsAFrame (at least one) and leaves the
+    // rest to the next frames, so that a screen full of new texts never holds one frame long.
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    if (steady_ && renderedThisFrame_ > 0 &&
+        static_cast<double>(renderTicks_) > kRenderMillisecondsAFrame * ticksPerMs)
+        return {};
+    const Uint64 start = SDL_GetPerformanceCounter();
     Entry& entry = texts_[key_];
     entry.lastUsed = frame_;
     entry.family = family_;
@@ -117,6 +124,8 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.rendered = {texture, surface->w, surface->h};
     SDL_FreeSurface(surface);
+    ++renderedThisFrame_;
+    renderTicks_ += SDL_GetPerformanceCounter() - start;
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -178,6 +187,8 @@ int TextCache::FitOnOneLine(std::string_view font, int pixelSize, int minSize, s
 }
 
 void TextCache::EndFrame() {
+    renderedThisFrame_ = 0;
+    renderTicks_ = 0;
     // A text not asked for again the next frame is no longer drawn at that size.
     std::erase_if(misses_, [&](const auto& miss) { return miss.second < frame_; });
     ++frame_;

@@ -30,7 +30,8 @@ public:
     // `renderer` is not owned and must outlive the cache.
     // With `steady` (a window drawn every frame), a text asked for at a size it was not rendered
     // at in an earlier frame (a growing dialog) is shown from its rendering at another size,
-    // scaled, until the size has settled; a text never rendered before is rendered at once.
+    // scaled, until the size has settled; a text never rendered before is rendered at once, unless
+    // the frame has already spent its time rendering texts: then it is drawn from a later frame.
     explicit TextCache(SDL_Renderer* renderer, bool steady = false);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -74,7 +75,10 @@ private:
 
     bool steady_ = false;
     int64_t renderCount_ = 0;
-    std::string family_;  // the family of the text being looked up
+    static constexpr double kRenderMillisecondsAFrame = 3;
+    int renderedThisFrame_ = 0;
+    Uint64 renderTicks_ = 0;  // spent rendering this frame, in performance-counter ticks
+    std::string family_;      // the family of the text being looked up
     // Texts stood in for in this frame or the last: hash of their key and the frame first asked.
     // Every one is kept, however many change at once (a dialog growing in has a dozen), so each
     // settles the frame after its size stops changing; the vector keeps its room between frames.
