@@ -129,7 +129,7 @@ void DurableQueue::Open() {
     dropped_ = contents.dropped;
     for (QueuedEvent& event : contents.events) stored_.push_back(std::move(event));
     flushedSeq_ = stored_.empty() ? 0 : stored_.back().seq;
-    lastAppended_ = flushedSeq_;
+    lastAppended_ = reportedSeq_ = flushedSeq_;
     std::string warning;
     EnforceBound(warning);
     if (!warning.empty() && warn_) warn_(warning);
@@ -167,7 +167,7 @@ uint64_t DurableQueue::Append(std::string_view fields) {
 bool DurableQueue::Flush() {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t target = lastAppended_;
-    auto settled = [&] { return flushedSeq_ >= target || sentSeq_ >= target; };
+    auto settled = [&] { return reportedSeq_ >= target || sentSeq_ >= target; };
     writeFailed_ = false;
     writerWake_.notify_one();
     changed_.wait(lock, [&] { return settled() || writeFailed_ || stopping_; });
@@ -286,7 +286,6 @@ void DurableQueue::WriterLoop() {
             if (writeWarned_)
                 warnings.push_back("Event queue '" + options_.file.string() + "' is written again");
             writeWarned_ = false;
-            writeFailed_ = false;
         } else {
             for (QueuedEvent& event : written_) unstored_.push_back(std::move(event));
             rewriteWanted_ = rewrite;
@@ -298,7 +297,6 @@ void DurableQueue::WriterLoop() {
                                                  "); events are kept in memory and the write is retried");
             }
             writeWarned_ = true;
-            writeFailed_ = true;
         }
         written_.clear();
         changed_.notify_all();
@@ -307,6 +305,10 @@ void DurableQueue::WriterLoop() {
         Say(warnings);
         if (written && adding && onFlushed) onFlushed(flushed);
         lock.lock();
+        // Flush answers only once this pass's warnings and flush report are out.
+        reportedSeq_ = flushed;
+        writeFailed_ = !written;
+        changed_.notify_all();
 
         if (lastPass) break;
         if (!written) {
