@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/world.hpp"
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 
 namespace {
 

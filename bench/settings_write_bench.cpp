@@ -13,10 +13,10 @@
 #include "engine/core/world.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
-#include "game/database/data_api_controller.hpp"
-#include "game/database/data_path.hpp"
-#include "game/database/data_trigger.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/data_api_controller.hpp"
+#include "game/data/data_path.hpp"
+#include "game/data/data_trigger.hpp"
+#include "game/data/game_setting_mgr.hpp"
 
 namespace {
 

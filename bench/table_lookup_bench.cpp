@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
-#include "game/data_table/config_mini_game.hpp"
+#include "game/tables/config_mini_game.hpp"
 
 namespace {
 

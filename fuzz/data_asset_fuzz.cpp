@@ -2,7 +2,7 @@
 // one error naming it, never a crash; a table that loads writes back as the same table.
 #include "engine/assets/asset_store.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "game/data_table/config_mini_game.hpp"
+#include "game/tables/config_mini_game.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::path root =

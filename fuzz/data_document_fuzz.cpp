@@ -6,9 +6,9 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/prefs_store.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "game/database/data_base_model.hpp"
-#include "game/database/data_path.hpp"
-#include "game/database/time_play_histogram.hpp"
+#include "game/data/data_base_model.hpp"
+#include "game/data/data_path.hpp"
+#include "game/data/time_play_histogram.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Scratch();

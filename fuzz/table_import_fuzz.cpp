@@ -5,7 +5,7 @@
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "game/data_table/config_mini_game.hpp"
+#include "game/tables/config_mini_game.hpp"
 #include "tools/table_import/table_import.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,11 +3,11 @@
 #include "engine/audio/audio_clip.hpp"
 #include "game/analytics/adjust_tokens.hpp"
 #include "game/analytics/analytics_mgr.hpp"
-#include "game/data_table/config_mgr.hpp"
-#include "game/database/data_api_controller.hpp"
-#include "game/design_pattern/observer.hpp"
-#include "game/manager/game_mgr.hpp"
-#include "game/manager/sound_mgr.hpp"
+#include "game/core/observer.hpp"
+#include "game/data/data_api_controller.hpp"
+#include "game/flow/game_mgr.hpp"
+#include "game/sound/sound_mgr.hpp"
+#include "game/tables/config_mgr.hpp"
 #include "sdk/attribution/attribution_starter.hpp"
 
 namespace content {

@@ -5,10 +5,10 @@
 #include "content/scenes/scenes.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/ads/screen_ratio_show_banner.hpp"
+#include "game/core/pooling_object.hpp"
 #include "game/gameplay/camera_controller.hpp"
-#include "game/utilities/camera_scale_othor.hpp"
-#include "game/utilities/screen_ratio_show_banner.hpp"
+#include "game/screen/camera_scale_othor.hpp"
 #include "game/view/backdrop_fit.hpp"
 #include "game/view/bg_controller.hpp"
 

@@ -10,9 +10,9 @@
 #include "engine/ui/event_system.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
-#include "game/utilities/back_key.hpp"
-#include "game/utilities/loading_scene_mgr.hpp"
-#include "game/utilities/my_safe_area.hpp"
+#include "game/flow/back_key.hpp"
+#include "game/flow/loading_scene_mgr.hpp"
+#include "game/screen/my_safe_area.hpp"
 #include "game/view/base/view_mgr.hpp"
 
 namespace content {

@@ -10,7 +10,7 @@
 #include "engine/core/templates.hpp"
 #include "engine/ui/layout.hpp"
 #include "game/ads/banner_space.hpp"
-#include "game/utilities/my_safe_area.hpp"
+#include "game/screen/my_safe_area.hpp"
 #include "game/view/play_view.hpp"
 #include "game/view/skin_gun_button.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "game/ads/banner_space.hpp"
-#include "game/utilities/my_safe_area.hpp"
+#include "game/screen/my_safe_area.hpp"
 #include "game/view/mini_game_button.hpp"
 #include "game/view/start_view.hpp"
 

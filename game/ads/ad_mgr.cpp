@@ -8,7 +8,7 @@
 #include "game/ads/ad_config.hpp"
 #include "game/ads/applovin_ads.hpp"
 #include "game/analytics/analytics_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 
 namespace Varnexa {
 

@@ -16,8 +16,8 @@
 
 #include "engine/core/routine.hpp"
 #include "game/ads/i_ad.hpp"
-#include "game/design_pattern/singleton.hpp"
-#include "game/utilities/actions.hpp"
+#include "game/core/actions.hpp"
+#include "game/core/singleton.hpp"
 
 namespace Varnexa {
 

@@ -6,7 +6,7 @@
 #include "engine/device/connectivity.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/analytics/analytics_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "sdk/ads/mobile_ads.hpp"
 
 namespace Varnexa {

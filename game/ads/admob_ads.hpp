@@ -11,9 +11,9 @@
 
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
-#include "game/ads/ad_infor_param.hpp"
-#include "game/design_pattern/singleton.hpp"
-#include "game/utilities/actions.hpp"
+#include "game/analytics/ad_infor_param.hpp"
+#include "game/core/actions.hpp"
+#include "game/core/singleton.hpp"
 #include "sdk/ads/mobile_ads.hpp"
 
 namespace Varnexa {

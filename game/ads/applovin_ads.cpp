@@ -6,9 +6,9 @@
 #include "game/ads/ad_config.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/analytics/analytics_service.hpp"
-#include "game/design_pattern/observer.hpp"
-#include "game/manager/game_events_config.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/core/game_events_config.hpp"
+#include "game/core/observer.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
 
 namespace Varnexa {

@@ -4,7 +4,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/ads/admob_ads.hpp"
-#include "game/utilities/my_safe_area.hpp"
+#include "game/screen/my_safe_area.hpp"
 
 namespace Varnexa {
 

@@ -5,8 +5,8 @@
 // fails to display; onRevenuePaid once per paid impression of any format.
 #include <functional>
 
-#include "game/ads/ad_infor_param.hpp"
-#include "game/utilities/actions.hpp"
+#include "game/analytics/ad_infor_param.hpp"
+#include "game/core/actions.hpp"
 
 namespace Varnexa {
 

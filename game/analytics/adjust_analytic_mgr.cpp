@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "game/manager/game_events_config.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/core/game_events_config.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
 
 namespace Varnexa {

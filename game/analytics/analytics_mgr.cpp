@@ -6,8 +6,8 @@
 #include "game/analytics/adjust_analytic_mgr.hpp"
 #include "game/analytics/engine_analytics_mgr.hpp"
 #include "game/analytics/fire_base_analytics_mgr.hpp"
-#include "game/manager/game_events_config.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/core/game_events_config.hpp"
+#include "game/data/game_setting_mgr.hpp"
 
 namespace Varnexa {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/analytics/i_analytics.hpp"
-#include "game/design_pattern/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 namespace Varnexa {
 

@@ -2,7 +2,7 @@
 // The payload of "levelstart": which weapon was opened.
 #include <string>
 
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 
 namespace Varnexa {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
-#include "game/manager/game_events_config.hpp"
-#include "game/manager/game_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/core/delayed_actions.hpp"
+#include "game/core/game_events_config.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "sdk/analytics/analytics_sdk.hpp"
 
 namespace Varnexa {
@@ -123,7 +123,7 @@ void FireBaseAnalyticsMgr::OnSendAnalytics(const std::string& analyticsName, Obs
         if (analyticsName == GameEventsConfig::OnPlayMiniGame) {
             if (dataSend && !dynamic_cast<ConfigParamPlayMiniGame*>(dataSend))
                 throw std::invalid_argument("levelstart needs a ConfigParamPlayMiniGame");
-            GameMgr* game = GameMgr::Instance();
+            DelayedActions* game = DelayedActions::Instance();
             if (!game) throw std::runtime_error("no GameMgr to wait on");
             // The payload lives only during the publish: the name is copied now.
             std::optional<std::string> nameGame;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ads/ad_infor_param.hpp"
-#include "game/design_pattern/observer.hpp"
+#include "game/analytics/ad_infor_param.hpp"
+#include "game/core/observer.hpp"
 
 namespace Varnexa {
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/log.hpp"
 #include "game/analytics/analytics_service.hpp"
-#include "game/data_table/config_mgr.hpp"
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
+#include "game/tables/config_mgr.hpp"
 
 namespace Varnexa {
 

@@ -12,8 +12,8 @@
 #include "engine/core/routine.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
+#include "game/core/actions.hpp"
 #include "game/dialog/base/base_dialog.hpp"
-#include "game/utilities/actions.hpp"
 
 namespace Varnexa {
 

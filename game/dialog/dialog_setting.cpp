@@ -2,9 +2,9 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/manager/sound_mgr.hpp"
+#include "game/sound/sound_mgr.hpp"
 
 namespace Varnexa {
 

@@ -1,8 +1,8 @@
 #include "game/gameplay/bomb_weapon.hpp"
 
 #include "engine/input/input.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/utilities/ui_checking.hpp"
+#include "game/data/game_setting_mgr.hpp"
+#include "game/screen/ui_checking.hpp"
 
 namespace Varnexa {
 

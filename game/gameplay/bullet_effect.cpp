@@ -7,7 +7,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
 #include "engine/math/quaternion.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/pooling_object.hpp"
 
 namespace Varnexa {
 

@@ -3,7 +3,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/vector.hpp"
-#include "game/design_pattern/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 namespace Varnexa {
 

@@ -9,7 +9,7 @@
 #include "engine/core/time.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/pooling_object.hpp"
 
 namespace Varnexa {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 
 namespace Varnexa {
 

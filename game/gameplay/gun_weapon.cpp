@@ -5,10 +5,10 @@
 
 #include "engine/core/application.hpp"
 #include "engine/input/input.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/pooling_object.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "game/gameplay/bullet_effect.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/utilities/ui_checking.hpp"
+#include "game/screen/ui_checking.hpp"
 
 namespace Varnexa {
 

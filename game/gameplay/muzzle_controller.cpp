@@ -1,6 +1,6 @@
 #include "game/gameplay/muzzle_controller.hpp"
 
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/pooling_object.hpp"
 
 namespace Varnexa {
 

@@ -7,14 +7,14 @@
 namespace Varnexa {
 
 bool PendingActions::Start(float seconds, Action action, const char* what) {
-    GameMgr* mgr = GameMgr::Instance();
+    DelayedActions* mgr = DelayedActions::Instance();
     if (!mgr) {
         engine::Log::Warning(std::string("No GameMgr to run the delayed ") + what);
         return false;
     }
     if (_mgr.Get() != mgr) {
         CancelAll();
-        _mgr = engine::Ref<GameMgr>(mgr);
+        _mgr = engine::Ref<DelayedActions>(mgr);
     }
     engine::RoutineHandle handle =
         mgr->StartCoroutine(mgr->DelayActionWithCoroutine(seconds, std::move(action)));
@@ -24,7 +24,7 @@ bool PendingActions::Start(float seconds, Action action, const char* what) {
 }
 
 void PendingActions::CancelAll() {
-    if (GameMgr* mgr = _mgr.Get()) {
+    if (DelayedActions* mgr = _mgr.Get()) {
         for (engine::RoutineHandle h : _handles) {
             if (h) mgr->StopCoroutine(h);
         }

@@ -6,7 +6,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/vector.hpp"
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 #include "game/gameplay/fire_type.hpp"
 #include "game/gameplay/pending_actions.hpp"
 #include "game/gameplay/weapon_data.hpp"

@@ -12,7 +12,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 
 namespace Varnexa {
 

@@ -14,13 +14,13 @@
 #include "engine/ui/ui_tweens.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/ads/admob_ads.hpp"
-#include "game/database/data_path.hpp"
-#include "game/database/data_trigger.hpp"
+#include "game/core/delayed_actions.hpp"
+#include "game/data/data_path.hpp"
+#include "game/data/data_trigger.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/dialog/dialog_infor.hpp"
-#include "game/manager/game_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/manager/sound_mgr.hpp"
+#include "game/sound/sound_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
 #include "game/view/flash_content.hpp"
 #include "game/view/play_layout.hpp"
@@ -317,7 +317,7 @@ void PlayView::OnFireFunc(ObserverParam*) {
     if (_numberBulletActive == -1) return;
     NumberBulletActive(_numberBulletActive - 1);
     if (_numberBulletActive != -1) return;
-    if (!GameMgr::Instance()) return;
+    if (!DelayedActions::Instance()) return;
     // After the screen was left (or shows another weapon) the strip belongs to a fresh magazine.
     _stripRefill.Start(
         1.0f,

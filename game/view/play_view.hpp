@@ -17,7 +17,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/design_pattern/observer.hpp"
+#include "game/core/observer.hpp"
 #include "game/gameplay/pending_actions.hpp"
 #include "game/gameplay/weapon.hpp"
 #include "game/gameplay/weapon_topics.hpp"

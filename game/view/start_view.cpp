@@ -7,13 +7,13 @@
 #include "engine/core/templates.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/layout.hpp"
-#include "game/data_table/config_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/dialog/dialog_gift_weapon.hpp"
 #include "game/gameplay/gun_weapon.hpp"
 #include "game/gameplay/weapon.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/manager/sound_mgr.hpp"
+#include "game/sound/sound_mgr.hpp"
+#include "game/tables/config_mgr.hpp"
 #include "game/view/mini_game_button.hpp"
 
 namespace Varnexa {

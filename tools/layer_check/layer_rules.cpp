@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace Varnexa::Tools {
 
@@ -87,10 +88,54 @@ bool RawStringPrefix(std::string_view before) {
     return prefix.empty() || prefix == "u8" || prefix == "u" || prefix == "U" || prefix == "L";
 }
 
+// game/'s folders, lowest first: the shared vocabulary, then the subsystems, then the flow that
+// ties them together. A folder includes only itself and the folders before it; code low down that
+// needs something higher up is handed it (a callback, or an interface lower down such as
+// core/delayed_actions, which the start-up flow's GameMgr implements).
+// clang-format off
+constexpr std::string_view kGameOrder[] = {
+    "core",           // actions, event names, singletons, observer, pool, delayed actions
+    "screen",         // safe area, camera framing, the UI layer, screen templates
+    "data",           // the stored data tree and the settings facade
+    "tables",         // the weapon and mini-game tables
+    "analytics",      // the analytics services and what they report
+    "sound",          // sound and vibration
+    "ads",            // the ad networks, the banner's room
+    "notifications",  // the daily reminder
+    "gameplay",       // weapons, fire commands, effects
+    "dialog",         // the dialogs and their manager
+    "view",           // the screens and their manager
+    "flow",           // start-up (GameMgr), loading, the back key, quitting
+};
+// clang-format on
+
+// The folder right under game/ of a repository path ("game/ads/ad_mgr.cpp" -> "ads"); empty for
+// a file directly in game/.
+std::string_view GameFolder(std::string_view path) {
+    path.remove_prefix(std::string_view("game/").size());
+    size_t slash = path.find('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string GameOrderText() {
+    std::string text = "game/ folders read bottom to top:";
+    for (std::string_view folder : kGameOrder) (text += ' ') += folder;
+    return text;
+}
+
 constexpr const char* kArrows =
     "arrows point down: app -> content -> game -> sdk -> engine; backends -> engine";
 
 }  // namespace
+
+int GameRank(std::string_view path) {
+    while (StartsWith(path, "./")) path.remove_prefix(2);
+    if (!StartsWith(path, "game/")) return -1;
+    std::string_view folder = GameFolder(path);
+    for (size_t i = 0; i < std::size(kGameOrder); ++i)
+        if (kGameOrder[i] == folder) return static_cast<int>(i);
+    return -1;
+}
 
 Layer LayerOfPath(std::string_view path) {
     while (StartsWith(path, "./")) path.remove_prefix(2);
@@ -253,6 +298,25 @@ std::vector<Include> IncludesOf(std::string_view text) {
     return found;
 }
 
+namespace {
+
+// Why one game/ file may not include another: a folder above its own, or a folder of no rank.
+std::string GameViolation(std::string_view from, std::string_view target) {
+    int source = GameRank(from);
+    int to = GameRank(target);
+    for (auto [path, rank] : {std::pair{from, source}, std::pair{target, to}}) {
+        if (rank < 0)
+            return std::string(from) + " may not include " + std::string(target) + ": " + std::string(path) +
+                   " is in no folder of game/'s order (kGameOrder, tools/layer_check/layer_rules.cpp); " +
+                   GameOrderText();
+    }
+    if (to <= source) return {};
+    return "game/" + std::string(GameFolder(from)) + " may not include " + std::string(target) + " (game/" +
+           std::string(GameFolder(target)) + " is above it); " + GameOrderText();
+}
+
+}  // namespace
+
 std::string Violation(std::string_view from, std::string_view target, bool angled) {
     Layer source = LayerOfPath(from);
     if (source == Layer::Other) return {};
@@ -263,6 +327,7 @@ std::string Violation(std::string_view from, std::string_view target, bool angle
     }
     Layer to = LayerOfPath(target);
     if (source == Layer::App || (angled && to == Layer::Other)) return {};
+    if (source == Layer::Game && to == Layer::Game) return GameViolation(from, target);
     if (MayInclude(source, to)) return {};
     return std::string(ToString(source)) + " may not include " + std::string(target) + " (" + ToString(to) +
            "); " + kArrows;

@@ -1,8 +1,10 @@
 #pragma once
 // The house's layering, checked on the source text: which folder may include which. Arrows point
 // down, app → content → game → sdk → engine, and the backends (engine/backends/) sit on the engine
-// beside the rest; SDL is included under engine/backends only. Tests, benchmarks and tools see
-// everything and are not checked.
+// beside the rest; SDL is included under engine/backends only. Inside game/ the folders are ranked
+// too (kGameOrder in layer_rules.cpp: core, screen, data, tables, analytics, sound, ads,
+// notifications, gameplay, dialog, view, flow) and a folder includes only those at or below it. Tests,
+// benchmarks and tools see everything and are not checked.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@ enum class Layer { Engine, Backend, Sdk, Game, Content, App, Other };
 // The layer of a repository path such as "engine/core/world.hpp" or "engine/backends/sdl/x.cpp".
 Layer LayerOfPath(std::string_view path);
 const char* ToString(Layer layer);
+// The rank of a game/ file's folder in game/'s order, lowest (core) 0; -1 when the path is not
+// under a ranked folder of game/.
+int GameRank(std::string_view path);
 
 // One #include (or #include_next, #import) directive of a source file.
 struct Include {

@@ -11,7 +11,7 @@
 #include "engine/core/reflect.hpp"
 #include "engine/core/reflect_json.hpp"
 #include "engine/core/templates.hpp"
-#include "game/data_table/config_mini_game.hpp"
+#include "game/tables/config_mini_game.hpp"
 
 namespace Varnexa::Tools {
 

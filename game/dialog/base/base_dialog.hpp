@@ -7,8 +7,8 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/core/actions.hpp"
 #include "game/dialog/base/dialog_index.hpp"
-#include "game/utilities/actions.hpp"
 
 namespace engine {
 class Button;

@@ -5,7 +5,7 @@
 #include "engine/core/templates.hpp"
 #include "engine/core/world.hpp"
 #include "engine/trace/trace.hpp"
-#include "game/utilities/screen_template.hpp"
+#include "game/screen/screen_template.hpp"
 
 namespace Varnexa {
 

@@ -13,11 +13,11 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
-#include "game/design_pattern/singleton.hpp"
+#include "game/core/actions.hpp"
+#include "game/core/singleton.hpp"
 #include "game/dialog/base/base_dialog.hpp"
 #include "game/dialog/base/dialog_index.hpp"
 #include "game/dialog/dialog_floating_text.hpp"
-#include "game/utilities/actions.hpp"
 
 namespace Varnexa {
 

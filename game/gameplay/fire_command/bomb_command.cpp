@@ -1,8 +1,8 @@
 #include "game/gameplay/fire_command/bomb_command.hpp"
 
-#include "game/manager/game_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/utilities/vibration.hpp"
+#include "game/core/delayed_actions.hpp"
+#include "game/data/game_setting_mgr.hpp"
+#include "game/sound/vibration.hpp"
 
 namespace Varnexa {
 
@@ -19,7 +19,7 @@ void BombCommand::Execute(int& bulletNumber) {
     KickCamera();
     PlayOnce(_audioSource, _audio);
     // The setting is read when the pulse is due, not at the blast.
-    if (GameMgr* mgr = GameMgr::Instance()) {
+    if (DelayedActions* mgr = DelayedActions::Instance()) {
         mgr->OnDelayActionWithAsync(_timeWaitVibrateBomb, [] {
             if (GameSettingMgr::_Vibrate()) HapticPulse();
         });

@@ -3,13 +3,13 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
-#include "game/design_pattern/observer.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/observer.hpp"
+#include "game/core/pooling_object.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "game/gameplay/bullet_effect.hpp"
 #include "game/gameplay/camera_controller.hpp"
 #include "game/gameplay/weapon_topics.hpp"
-#include "game/manager/game_setting_mgr.hpp"
-#include "game/utilities/vibration.hpp"
+#include "game/sound/vibration.hpp"
 
 namespace Varnexa {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 
 namespace Varnexa {
 

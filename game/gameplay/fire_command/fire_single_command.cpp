@@ -1,6 +1,6 @@
 #include "game/gameplay/fire_command/fire_single_command.hpp"
 
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 
 namespace Varnexa {
 

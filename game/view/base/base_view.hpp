@@ -5,7 +5,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/ui/canvas.hpp"
-#include "game/utilities/actions.hpp"
+#include "game/core/actions.hpp"
 #include "game/view/base/view_index.hpp"
 
 namespace engine {

@@ -12,8 +12,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
-#include "game/design_pattern/singleton.hpp"
-#include "game/utilities/actions.hpp"
+#include "game/core/actions.hpp"
+#include "game/core/singleton.hpp"
 #include "game/view/base/base_view.hpp"
 #include "game/view/base/view_index.hpp"
 

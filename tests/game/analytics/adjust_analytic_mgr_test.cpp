@@ -5,7 +5,7 @@
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
 #include "game/analytics/engine_analytics_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "tests/game/analytics/analytics_scene.hpp"
 
 namespace Varnexa {

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "game/analytics/config_params.hpp"
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "tests/game/analytics/analytics_scene.hpp"
 
 namespace Varnexa {

@@ -15,8 +15,8 @@
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/trace/trace.hpp"
 #include "game/analytics/fire_base_analytics_mgr.hpp"
-#include "game/design_pattern/observer.hpp"
-#include "game/manager/game_mgr.hpp"
+#include "game/core/observer.hpp"
+#include "game/flow/game_mgr.hpp"
 #include "sdk/analytics/analytics_sdk.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
 

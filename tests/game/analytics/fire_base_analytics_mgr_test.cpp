@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/manager/game_setting_mgr.hpp"
+#include "game/data/game_setting_mgr.hpp"
 #include "tests/game/analytics/analytics_scene.hpp"
 
 namespace Varnexa {

@@ -9,9 +9,9 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/time.hpp"
 #include "game/analytics/analytics_service.hpp"
-#include "game/data_table/config_mgr.hpp"
 #include "game/dialog/dialog_gift_weapon.hpp"
-#include "game/manager/sound_mgr.hpp"
+#include "game/sound/sound_mgr.hpp"
+#include "game/tables/config_mgr.hpp"
 #include "tests/game/view/view_scene.hpp"
 
 namespace Varnexa::testing {

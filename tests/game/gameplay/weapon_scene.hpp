@@ -20,13 +20,13 @@
 #include "engine/prefs/prefs_store.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/trace/trace.hpp"
-#include "game/database/data_api_controller.hpp"
-#include "game/database/data_trigger.hpp"
-#include "game/design_pattern/observer.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/observer.hpp"
+#include "game/core/pooling_object.hpp"
+#include "game/data/data_api_controller.hpp"
+#include "game/data/data_trigger.hpp"
+#include "game/data/game_setting_mgr.hpp"
+#include "game/flow/game_mgr.hpp"
 #include "game/gameplay/camera_controller.hpp"
-#include "game/manager/game_mgr.hpp"
-#include "game/manager/game_setting_mgr.hpp"
 
 namespace Varnexa::testing {
 

@@ -10,7 +10,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/graphic.hpp"
-#include "game/design_pattern/pooling_object.hpp"
+#include "game/core/pooling_object.hpp"
 #include "game/view/accessory_light.hpp"
 #include "game/view/background_content.hpp"
 #include "game/view/bg_controller.hpp"

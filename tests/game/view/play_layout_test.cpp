@@ -9,7 +9,7 @@
 #include "engine/core/templates.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "game/utilities/my_safe_area.hpp"
+#include "game/screen/my_safe_area.hpp"
 #include "game/view/backdrop_fit.hpp"
 #include "game/view/play_view.hpp"
 #include "game/view/play_view_param.hpp"

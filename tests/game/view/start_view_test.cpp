@@ -6,8 +6,8 @@
 
 #include "engine/core/templates.hpp"
 #include "game/analytics/config_param_play_mini_game.hpp"
-#include "game/data_table/config_mgr.hpp"
 #include "game/gameplay/gun_weapon.hpp"
+#include "game/tables/config_mgr.hpp"
 #include "game/view/mini_game_button.hpp"
 #include "game/view/play_view.hpp"
 #include "tests/game/view/view_scene.hpp"

@@ -1,0 +1,150 @@
+#include "game/data/data_api_controller.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/prefs/prefs.hpp"
+#include "game/data/data_path.hpp"
+
+namespace Varnexa {
+
+namespace {
+
+// Earlier builds kept the reduce-flashing setting as a member "reduceflash" of the stored settings
+// record. Takes its value over to the setting's own key, unless that key is already set (then the
+// key is newer), and says whether the stored document carries the member and so must be written
+// again without it. A member that is not a bool is only dropped.
+bool TakeOverStoredReduceFlash() {
+    if (!engine::Prefs::HasKey(DataPath::DataKey)) return false;
+    nlohmann::json document =
+        nlohmann::json::parse(engine::Prefs::GetString(DataPath::DataKey), nullptr, false);
+    if (!document.is_object()) return false;  // unreadable: CreateData replaces it anyway
+    auto setting = document.find(DataPath::AppSetting);
+    if (setting == document.end() || !setting->is_object()) return false;
+    auto member = setting->find("reduceflash");
+    if (member == setting->end()) return false;
+    if (member->is_boolean() && !engine::Prefs::HasKey(DataPath::ReduceFlashKey))
+        engine::Prefs::SetInt(DataPath::ReduceFlashKey, member->get<bool>() ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+void DataAPIController::OnInit(const Action& callBack) {
+    model = std::make_shared<DataBaseModel>();
+    bool dropOldMember = TakeOverStoredReduceFlash();
+    model->CreateData([this, &callBack, dropOldMember] {
+        // The tree has no such member, so a save writes the document as peers and older builds read it.
+        if (dropOldMember) model->SaveData();
+        std::string text = model->ReadData<std::string>(DataPath::TimePlay);
+        bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+        _timePlay = blank ? TimePlayHistogram() : TimePlayHistogram::Parse(text);
+        infinity = model->ReadData<bool>(DataPath::Infinity);
+        if (callBack) callBack();
+    });
+}
+
+DataBaseModel& DataAPIController::Tree() const {
+    if (!IsReady()) throw std::logic_error("DataAPIController: the stored settings are used before OnInit");
+    return *model;
+}
+
+bool DataAPIController::ReadBool(const char* path) const {
+    return Tree().ReadData<bool>(path);
+}
+
+bool DataAPIController::Sound() const {
+    return ReadBool(DataPath::Sound);
+}
+void DataAPIController::Sound(bool value) {
+    Tree().UpdateData(DataPath::Sound, value);
+}
+bool DataAPIController::Flash() const {
+    return ReadBool(DataPath::Flash);
+}
+void DataAPIController::Flash(bool value) {
+    Tree().UpdateData(DataPath::Flash, value);
+}
+bool DataAPIController::Effect() const {
+    return ReadBool(DataPath::Effect);
+}
+void DataAPIController::Effect(bool value) {
+    Tree().UpdateData(DataPath::Effect, value);
+}
+bool DataAPIController::RemoveAds() const {
+    return ReadBool(DataPath::RemoveAds);
+}
+void DataAPIController::RemoveAds(bool value) {
+    Tree().UpdateData(DataPath::RemoveAds, value);
+}
+bool DataAPIController::Vibrate() const {
+    return ReadBool(DataPath::Vibrate);
+}
+void DataAPIController::Vibrate(bool value) {
+    Tree().UpdateData(DataPath::Vibrate, value);
+}
+bool DataAPIController::ReduceFlash() const {
+    return engine::Prefs::GetInt(DataPath::ReduceFlashKey, 0) != 0;
+}
+void DataAPIController::ReduceFlash(bool value) {
+    engine::Prefs::SetInt(DataPath::ReduceFlashKey, value ? 1 : 0);
+}
+bool DataAPIController::Rate() const {
+    return ReadBool(DataPath::Rate);
+}
+void DataAPIController::Rate(bool value) {
+    Tree().UpdateData(DataPath::Rate, value);
+}
+int DataAPIController::RateNumber() const {
+    return Tree().ReadData<int32_t>(DataPath::RateNumber);
+}
+void DataAPIController::RateNumber(int value) {
+    Tree().UpdateData(DataPath::RateNumber, int32_t{value});
+}
+bool DataAPIController::NotiDefault() const {
+    return ReadBool(DataPath::NotiDefault);
+}
+void DataAPIController::NotiDefault(bool value) {
+    Tree().UpdateData(DataPath::NotiDefault, value);
+}
+
+AppSetting DataAPIController::_AppSetting() const {
+    return Tree().ReadData<AppSetting>(DataPath::AppSetting);
+}
+void DataAPIController::_AppSetting(const AppSetting& value) {
+    Tree().UpdateData(DataPath::AppSetting, value);
+}
+
+std::vector<std::string> DataAPIController::GunNameActive() const {
+    return Tree().ReadData<std::vector<std::string>>(DataPath::GunActive);
+}
+void DataAPIController::GunNameActive(const std::vector<std::string>& value) {
+    Tree().UpdateData(DataPath::GunActive, value);
+}
+
+void DataAPIController::Infinity(bool value) {
+    infinity = value;
+    Tree().UpdateData(DataPath::Infinity, value);
+}
+
+void DataAPIController::TimePlay(TimePlayHistogram value) {
+    _timePlay = std::move(value);
+    OnUpdateTimePlay();
+}
+
+void DataAPIController::OnUpdateTimePlay() {
+    Tree().UpdateData(DataPath::TimePlay, _timePlay.ToText());
+}
+
+bool DataAPIController::IsActiveGunWithName(std::string_view nameGun) const {
+    std::vector<std::string> active = GunNameActive();
+    return std::find(active.begin(), active.end(), nameGun) != active.end();
+}
+
+void DataAPIController::OnApplicationQuit() {
+    if (IsReady()) model->SaveData();
+}
+
+}  // namespace Varnexa
