@@ -9,7 +9,7 @@
 namespace engine {
 
 bool PictureRef::Exists() const {
-    return !IsNone() && AssetStore::Exists(path_);
+    return !IsNone() && AssetStore::Exists(std::string(File()));
 }
 
 namespace {
@@ -34,9 +34,32 @@ std::optional<float> NumberAttribute(std::string_view tag, std::string_view attr
 }
 }  // namespace
 
+std::string_view PictureRef::File() const {
+    return std::string_view(path_).substr(0, path_.find('#'));
+}
+
+std::string_view PictureRef::Layer() const {
+    size_t hash = path_.find('#');
+    return hash == std::string::npos ? std::string_view() : std::string_view(path_).substr(hash + 1);
+}
+
+PictureRef PictureRef::WithLayer(std::string_view id) const {
+    std::string path(File());
+    if (!id.empty()) path.append("#").append(id);
+    return PictureRef(std::move(path));
+}
+
+bool PictureRef::HasLayer(std::string_view id) const {
+    const std::string file(File());
+    if (id.empty() || !file.ends_with(".svg") || !AssetStore::Exists(file)) return false;
+    std::optional<std::string> text = AssetStore::ReadText(file);
+    return text && text->find("id=\"" + std::string(id) + "\"") != std::string::npos;
+}
+
 std::optional<Vector2> PictureRef::NaturalSize() const {
-    if (IsNone() || !path_.ends_with(".svg") || !AssetStore::Exists(path_)) return std::nullopt;
-    std::optional<std::string> text = AssetStore::ReadText(path_);
+    const std::string file(File());
+    if (IsNone() || !file.ends_with(".svg") || !AssetStore::Exists(file)) return std::nullopt;
+    std::optional<std::string> text = AssetStore::ReadText(file);
     if (!text) return std::nullopt;
     size_t open = text->find("<svg");
     size_t close = open == std::string::npos ? std::string::npos : text->find('>', open);

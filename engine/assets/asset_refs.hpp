@@ -19,10 +19,20 @@ public:
 
     const std::string& Path() const { return path_; }
     bool IsNone() const { return path_.empty(); }
+    // "Sprites/Weapons/viper9.svg#slide" names one layer of a picture: the element with that id,
+    // drawn where it sits in the whole picture (same size, same place). File() is the picture's
+    // file, Layer() the id ("" for the whole picture).
+    std::string_view File() const;
+    std::string_view Layer() const;
+    // The same picture's layer `id` ("" for the whole picture).
+    PictureRef WithLayer(std::string_view id) const;
+    // True when the picture's file is an SVG holding an element with id `id`.
+    bool HasLayer(std::string_view id) const;
     // True when the path names an existing file under the current asset root (false for none).
     bool Exists() const;
     // The picture's own size in pixels, read from the width and height of an SVG's root element
-    // (a plain number or "px"); none when the file is missing, is not SVG or gives no size.
+    // (a plain number or "px"); none when the file is missing, is not SVG or gives no size. A
+    // layer has the size of its whole picture.
     std::optional<Vector2> NaturalSize() const;
 
     auto operator<=>(const PictureRef&) const = default;

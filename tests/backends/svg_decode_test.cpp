@@ -4,12 +4,68 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace engine {
 namespace {
 
 const std::string kBar =
     "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='4'>"
     "<rect width='10' height='4' fill='#ff0000'/><rect x='10' width='10' height='4' fill='#0000ff'/></svg>";
+
+TEST(SvgDecode, ALayerIsDrawnAloneWhereItSitsInTheWholePicture) {
+    const std::string layered =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='4'>"
+        "<g id='frame'><rect width='10' height='4' fill='#ff0000'/></g>"
+        "<g id='action'><rect x='10' width='10' height='4' fill='#0000ff'/></g></svg>";
+    struct Case {
+        const char* layer;
+        uint32_t left, right;
+    } cases[] = {{"", 0xffff0000u, 0xff0000ffu}, {"frame", 0xffff0000u, 0}, {"action", 0, 0xff0000ffu}};
+    for (const Case& c : cases) {
+        DecodedPicture p = DecodeSvg(layered, 20, 4, c.layer);
+        ASSERT_EQ(p.error, "") << c.layer;
+        EXPECT_EQ(p.pixels[2 * 20 + 2], c.left) << c.layer;
+        EXPECT_EQ(p.pixels[2 * 20 + 17], c.right) << c.layer;
+    }
+    EXPECT_NE(DecodeSvg(layered, 20, 4, "slide").error.find("no layer #slide"), std::string::npos);
+}
+
+// Every weapon picture with a moving part splits into it and the rest: both draw something, and
+// together they cover what the whole picture covers (an id shared with a gradient would draw
+// nothing).
+TEST(SvgDecode, EveryLayeredWeaponPictureSplitsIntoItsStillAndMovingParts) {
+    int layered = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VT_SOURCE_DIR) + "/assets/Sprites/Weapons")) {
+        std::ifstream in(entry.path());
+        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (svg.find("id=\"moving-parts\"") == std::string::npos) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++layered;
+        const SvgSize size = ReadSvgSize(svg);
+        const int w = size.width / 4, h = size.height / 4;
+        DecodedPicture whole = DecodeSvg(svg, w, h), still = DecodeSvg(svg, w, h, "still-parts"),
+                       moving = DecodeSvg(svg, w, h, "moving-parts");
+        ASSERT_EQ(still.error + moving.error, "");
+        size_t covered = 0, stillCovered = 0, movingCovered = 0, missed = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i) {
+            const bool w0 = whole.pixels[i] >> 24 > 128, s0 = still.pixels[i] >> 24 > 128,
+                       m0 = moving.pixels[i] >> 24 > 128;
+            covered += w0;
+            stillCovered += s0;
+            movingCovered += m0;
+            missed += w0 && !s0 && !m0;
+        }
+        EXPECT_GT(stillCovered, covered / 3) << "the still parts are most of the gun";
+        EXPECT_GT(movingCovered, 0u) << "the moving part draws";
+        EXPECT_LT(missed, covered / 100) << "nothing of the gun is left out";
+    }
+    EXPECT_GE(layered, 12);
+}
 
 TEST(SvgDecode, RastersAreStretchedToTheAskedSizeWithStraightAlpha) {
     DecodedPicture p = DecodeSvg(kBar, 8, 30);

@@ -133,9 +133,16 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
     auto it = sources_.find(path);
     if (it != sources_.end()) return it->second;
     Source& source = sources_[std::string(path)];
-    source.svg = EndsWithSvg(path);
+    const size_t hash = path.find('#');
+    const std::string_view file = path.substr(0, hash);
+    if (hash != std::string_view::npos) source.layer = std::string(path.substr(hash + 1));
+    source.svg = EndsWithSvg(file);
+    if (!source.svg && !source.layer.empty()) {
+        Fail(source, path, "only an SVG picture has layers");
+        return source;
+    }
     try {
-        source.file = AssetStore::Resolve(path).string();
+        source.file = AssetStore::Resolve(file).string();
     } catch (const AssetPathError& e) {
         Fail(source, path, e.what());
         return source;
@@ -227,7 +234,7 @@ bool PictureCache::NaturalSize(std::string_view path, int& width, int& height) {
 
 PictureCache::Raster* PictureCache::Rasterise(Source& source, std::string_view path, int width, int height,
                                               uint32_t tint) {
-    DecodedPicture picture = DecodeSvg(source.bytes, width, height);
+    DecodedPicture picture = DecodeSvg(source.bytes, width, height, source.layer);
     if (!picture.error.empty()) {
         Fail(source, path, source.file + ": " + picture.error);
         return nullptr;
@@ -261,7 +268,7 @@ void PictureCache::Queue(Source& source, std::string_view path, int width, int h
     source.queued.push_back({width, height, tint, frame_});
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({std::string(path), &source.bytes, width, height, tint});
+        jobs_.push_back({std::string(path), &source.bytes, &source.layer, width, height, tint});
     }
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     wake_.notify_one();
@@ -277,7 +284,7 @@ void PictureCache::Work() {
         working_ = true;
         lock.unlock();
         // The document is read-only once loaded, and the decoder keeps no shared state.
-        DecodedPicture picture = DecodeSvg(*job.bytes, job.width, job.height);
+        DecodedPicture picture = DecodeSvg(*job.bytes, job.width, job.height, *job.layer);
         Finished done{std::move(job), std::move(picture), false};
         if (done.picture.error.empty()) {
             if (done.job.tint != kNoTint) Tint(done.picture.pixels, done.job.tint);

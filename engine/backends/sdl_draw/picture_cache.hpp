@@ -91,6 +91,7 @@ private:
         bool failed = false;
         bool svg = false;
         std::string file;
+        std::string layer;  // the id after '#' in the path: only that element is drawn
         std::string bytes;  // an SVG's document, read once
         int naturalWidth = 0, naturalHeight = 0;
         std::vector<Raster> rasters;
@@ -103,6 +104,7 @@ private:
     struct Job {
         std::string path;
         const std::string* bytes;  // the source's document; sources live as long as the cache
+        const std::string* layer;  // the source's layer id
         int width, height;
         uint32_t tint;
     };

@@ -76,7 +76,7 @@ SvgSize ReadSvgSize(std::string_view bytes) {
     return size;
 }
 
-DecodedPicture DecodeSvg(std::string_view bytes, int width, int height) {
+DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::string_view layer) {
     DecodedPicture out;
     if (width <= 0 || height <= 0 || width > kMaxDecodeSide || height > kMaxDecodeSide ||
         int64_t{width} * height > kMaxDecodePixels) {
@@ -98,7 +98,18 @@ DecodedPicture DecodeSvg(std::string_view bytes, int width, int height) {
     cairo_scale(cr, width / doc.width, height / doc.height);
     RsvgRectangle viewport{0, 0, doc.width, doc.height};
     GError* error = nullptr;
-    bool drawn = rsvg_handle_render_document(doc.handle.get(), cr, &viewport, &error);
+    bool drawn = false;
+    if (layer.empty()) {
+        drawn = rsvg_handle_render_document(doc.handle.get(), cr, &viewport, &error);
+    } else {
+        const std::string id = "#" + std::string(layer);
+        if (rsvg_handle_has_sub(doc.handle.get(), id.c_str())) {
+            drawn = rsvg_handle_render_layer(doc.handle.get(), cr, id.c_str(), &viewport, &error);
+        } else {
+            error =
+                g_error_new_literal(g_quark_from_static_string("volleytone"), 0, ("no layer " + id).c_str());
+        }
+    }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);

@@ -29,7 +29,9 @@ struct DecodedPicture {
 // Parses an SVG document and reads its declared size (width/height, else its viewBox).
 SvgSize ReadSvgSize(std::string_view bytes);
 // Parses and rasterises an SVG document to exactly `width` × `height` pixels, stretched to fill
-// them. An error for bytes that are not a usable SVG or a size beyond the limits above.
-DecodedPicture DecodeSvg(std::string_view bytes, int width, int height);
+// them; with a `layer` id only that element (and what it contains), where it sits in the whole
+// picture. An error for bytes that are not a usable SVG, a size beyond the limits above, or a
+// layer the document does not hold.
+DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::string_view layer = {});
 
 }  // namespace engine
