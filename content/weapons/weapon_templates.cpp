@@ -1,6 +1,7 @@
 #include "content/weapons/weapon_templates.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "content/weapons/effect_templates.hpp"
 #include "engine/audio/audio_clip.hpp"
@@ -9,11 +10,13 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/collider_2d.hpp"
 #include "engine/render/particle_burst.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/gameplay/bomb_weapon.hpp"
 #include "game/gameplay/gun_weapon.hpp"
 #include "game/gameplay/timber_bomb_weapon.hpp"
+#include "game/gameplay/weapon_action.hpp"
 #include "game/view/accessory_light.hpp"
 
 namespace content {
@@ -277,6 +280,45 @@ const GunSpec kGuns[] = {
      .rails = {.top = {640, 58}, .middle = {760, 130}, .bottom = {780, 160}}},
 };
 
+// The moving part of each gun's action, a layer of its picture: how far it travels (picture
+// pixels) and when, all inside the class's fire interval so the next shot never waits for it.
+struct ActionSpec {
+    const char* slug;
+    Px travel;
+    float delay, back, home;  // seconds: after the shot, going back, coming home (0: it turns on)
+    bool lockOnEmpty = false;
+    const char* clip = nullptr;  // "Sounds/<clip>.wav" as the part starts back
+};
+
+const ActionSpec kActions[] = {
+    // Slides blow back and return within a twelfth of a second; they stay back on the last round.
+    {.slug = "viper9", .travel = {-44, 0}, .delay = 0, .back = 0.03f, .home = 0.05f, .lockOnEmpty = true},
+    {.slug = "falcon45", .travel = {-46, 0}, .delay = 0, .back = 0.03f, .home = 0.05f, .lockOnEmpty = true},
+    // The cylinder turns one chamber: its flutes roll down a flute's pitch and the next is in place.
+    {.slug = "ranger", .travel = {0, 24}, .delay = 0.02f, .back = 0.12f, .home = 0},
+    {.slug = "marauder", .travel = {0, 24}, .delay = 0.02f, .back = 0.12f, .home = 0},
+    // Bolts and charging handles ride back with the shot and snap home.
+    {.slug = "hornet", .travel = {-70, 0}, .delay = 0, .back = 0.02f, .home = 0.035f},
+    {.slug = "wasp", .travel = {-26, 0}, .delay = 0, .back = 0.02f, .home = 0.035f},
+    {.slug = "talon", .travel = {-44, 0}, .delay = 0, .back = 0.025f, .home = 0.04f},
+    {.slug = "kestrel", .travel = {-40, 0}, .delay = 0, .back = 0.025f, .home = 0.04f},
+    {.slug = "striker", .travel = {-34, 0}, .delay = 0, .back = 0.05f, .home = 0.1f},
+    {.slug = "anvil", .travel = {-50, 0}, .delay = 0, .back = 0.02f, .home = 0.035f},
+    // The pump is racked once the shot has gone, and the bolt worked by hand.
+    {.slug = "breacher",
+     .travel = {-96, 0},
+     .delay = 0.12f,
+     .back = 0.14f,
+     .home = 0.16f,
+     .clip = "rack_shotgun"},
+    {.slug = "longshot",
+     .travel = {-64, 0},
+     .delay = 0.35f,
+     .back = 0.22f,
+     .home = 0.26f,
+     .clip = "bolt_sniper"},
+};
+
 struct BombSpec {
     const char* slug;
     Varnexa::WeaponData data;
@@ -332,6 +374,24 @@ engine::AudioSource& WeaponRoot(GameObject& root, const char* slug, const Pictur
     return root.AddComponent<engine::AudioSource>();
 }
 
+// The gun's picture as its frame and its action layers: the moving part a child drawn just above.
+void BuildAction(GameObject& root, const Picture& picture, const ActionSpec& spec) {
+    const engine::PictureRef whole = root.GetComponent<engine::SpriteRenderer>()->sprite;
+    GameObject& part = Child(root, "Action", {});
+    AddPicture(part, whole.WithLayer(Varnexa::WeaponAction::kActionLayer).Path().c_str(), picture.pixelWidth,
+               picture.widthUnits, 11);
+    auto& action = root.AddComponent<Varnexa::WeaponAction>();
+    action._part = Ref<GameObject>(part);
+    const float unit = picture.widthUnits / picture.pixelWidth;
+    action._travel = {spec.travel.x * unit, -spec.travel.y * unit, 0};
+    action._delay = spec.delay;
+    action._back = spec.back;
+    action._home = spec.home;
+    action._lockOnEmpty = spec.lockOnEmpty;
+    if (spec.clip) action._clip = Clip(spec.clip);
+    action.OnPicture(whole);
+}
+
 void BuildGun(GameObject& root, const GunSpec& spec) {
     engine::AudioSource& source = WeaponRoot(root, spec.slug, spec.picture);
     GameObject& muzzle = Child(root, "PointMuzzle", spec.picture.Local(spec.muzzle));
@@ -345,6 +405,10 @@ void BuildGun(GameObject& root, const GunSpec& spec) {
             Ref<GameObject>(Child(lights, "MiddlePointGunLight", spec.picture.Local(spec.rails.middle)));
         rails._posLightBot =
             Ref<GameObject>(Child(lights, "BotPointGunLight", spec.picture.Local(spec.rails.bottom)));
+    }
+
+    for (const ActionSpec& action : kActions) {
+        if (std::string_view(action.slug) == spec.slug) BuildAction(root, spec.picture, action);
     }
 
     auto& gun = root.AddComponent<Varnexa::GunWeapon>();

@@ -37,6 +37,8 @@ size_t GunWeapon::CasingsInFlight() const {
 }
 
 void GunWeapon::Start() {
+    engine::Ref<WeaponAction> action(gameObject().GetComponent<WeaponAction>());
+    _singleCmd._action = _burstCmd._action = _autoCmd._action = action;
     _SocketEjection = engine::Ref<engine::GameObject>(gameObject().FindChild("SocketEjection"));
     if (_SocketEjection && prefabProjectile) {
         engine::Vector3 p = _SocketEjection->localPosition();

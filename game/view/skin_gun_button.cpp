@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
+#include "game/gameplay/weapon_action.hpp"
 
 namespace Varnexa {
 
@@ -30,8 +31,14 @@ void SkinGunButton::IsLock(bool value) {
 }
 
 void SkinGunButton::Apply() {
-    if (engine::SpriteRenderer* target = _target.Get(); target && _img)
+    engine::SpriteRenderer* target = _target.Get();
+    if (!target || !_img) return;
+    // A gun with a moving action shows the skin's layers on its frame and its part.
+    if (auto* action = target->gameObject().GetComponent<WeaponAction>()) {
+        action->OnPicture(engine::PictureRef(_img->sprite));
+    } else {
         target->sprite = engine::PictureRef(_img->sprite);
+    }
 }
 
 void SkinGunButton::OnClick() {

@@ -23,6 +23,7 @@ void GunCommand::Shot(ShotOrder order) const {
     }
     if (GameSettingMgr::_Effect()) SpawnEffect(_muzzlePrefab, _pointMuzzle);
     EjectCasing(_SocketEjection, prefabProjectile);
+    if (WeaponAction* action = _action.Get()) action->OnShot();
     if (order == ShotOrder::EffectsFirst) {
         PublishFire();
         PublishFlash();

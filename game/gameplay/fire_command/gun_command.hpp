@@ -2,6 +2,7 @@
 // The base of a gun's fire commands: what every gun command stores (where its shot plays, where
 // its casing flies from, when it last fired) and the one shot all of them produce.
 #include "game/gameplay/fire_command/command.hpp"
+#include "game/gameplay/weapon_action.hpp"
 
 namespace Varnexa {
 
@@ -17,6 +18,8 @@ public:
     float _timeFire = -1;
     engine::Ref<engine::GameObject> _SocketEjection;
     engine::Ref<engine::GameObject> prefabProjectile;
+    // The gun's moving action, told of every shot; may be absent.
+    engine::Ref<WeaponAction> _action;
 
     // Stores the source and clip; a set socket also replaces the socket and casing template (a
     // gun without a socket keeps whatever the command had).

@@ -116,12 +116,16 @@ TEST_F(PlayViewTest, AnUnlockedSkinIsPutOnTheWeaponAndALockedOneNeedsTheReward) 
     SkinGunButton& first = *column.GetChild(0)->GetComponent<SkinGunButton>();
     ASSERT_TRUE(first.Locked());
     first._btn->onClick.Invoke();  // no reward ready
-    EXPECT_EQ(sprite->sprite.Path(), "Sprites/Weapons/viper9.svg");
+    // The gun shows its picture as a frame and a moving layer of the same file.
+    EXPECT_EQ(sprite->sprite.File(), "Sprites/Weapons/viper9.svg");
     EXPECT_EQ(notice->_txt_MessageShow->text, "Video reward not ready! Try Again");
     EXPECT_FALSE(engine::Prefs::HasKey("viper9_skin1"));
     ads->rewardEarned = true;
     first._btn->onClick.Invoke();
-    EXPECT_EQ(sprite->sprite.Path(), "Sprites/Weapons/viper9_skin1.svg");
+    EXPECT_EQ(sprite->sprite.File(), "Sprites/Weapons/viper9_skin1.svg");
+    auto* part = view->_currentGun()->FindChild("Action")->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(part->sprite.Path(), "Sprites/Weapons/viper9_skin1.svg#moving-parts")
+        << "the slide wears the skin too";
     EXPECT_EQ(engine::Prefs::GetString("viper9_skin1"), "1");
     EXPECT_FALSE(first.Locked());
 }
