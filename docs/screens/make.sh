@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the game headless through every screen a player sees and writes the screenshots here,
 # for the README: the loading screen, the home list, a notice, the settings, and each weapon
-# class before and during fire, on a phone (1080x2340) and a tablet (1536x2048).
+# class ready, firing and mid-action (brass in flight, the pump racked, the bolt back), on a phone
+# (1080x2340) and a tablet (1536x2048).
 #   docs/screens/make.sh [path/to/volleytone]
 # The shots are scaled to a third with ImageMagick's `convert` when it is installed.
 set -euo pipefail
@@ -62,11 +63,17 @@ script="$work/tour.script"
         printf -v shot "%02d-%s" "$n" "$class"
         echo "screenshot $shot-ready.png"
         case "$fire" in
-            tap) echo "tap //WeaponArea"; echo "frames 3" ;;
+            tap) echo "tap //WeaponArea"; echo "frames 1" ;;
             auto) echo "tap //ToggleAuto"; echo "wait 0.3"; echo "press //WeaponArea"; echo "wait 0.5" ;;
             timer) echo "tap //Bomb/Start"; echo "wait 2.2" ;;
         esac
         echo "screenshot $shot-fire.png"
+        # Mid-action, frames after the shot: the brass in flight, the pump racked, the bolt back.
+        case "$slug" in
+            breacher) echo "frames 13" ;; longshot) echo "frames 31" ;; ranger) echo "frames 3" ;;
+            frag | charge) echo "frames 8" ;; timebomb) echo "wait 1" ;; *) echo "frames 8" ;;
+        esac
+        echo "screenshot $shot-action.png"
         [ "$fire" = auto ] && echo "release"
         echo "wait 1.5"
         echo "tap //BtnBack"
