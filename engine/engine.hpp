@@ -7,9 +7,13 @@
 // Errors, one way for each kind:
 // - Reading or writing the outside world (a sound's header, a picture, a screenshot) returns a
 //   Status or a Result<T> (engine/core/status.hpp). Both are [[nodiscard]]; the message names the
-//   file and what is wrong. The stores that keep the player's data (PrefsStore,
-//   LocalNotifications) go on after a failed write: they log it at error level, keep the value in
-//   memory and say so in their bool result, as their headers state; a caller need not check it.
+//   file and what is wrong. The preferences store goes on after a failed write: it logs it at
+//   error level, keeps the value in memory and says so in its bool result, so a caller need not
+//   check it; local notifications refuse a schedule they cannot store (NotificationError), and
+//   change nothing. Each store's header states every outcome.
+// - Loading an asset (a clip, a picture, a text, a data asset) that is missing, unreadable or
+//   malformed logs one error naming the path and the cause and gives an empty handle, as the
+//   platform's asset loading does; whoever asked goes on without it.
 // - A parser of outside input (a data asset's fields, an asset path, a script line) throws an
 //   InputError (engine/core/input_error.hpp) or a type derived from it, naming the file and line.
 // - A programmer error (a broken precondition, no world made yet) goes through VT_CHECK
