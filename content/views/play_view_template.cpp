@@ -20,11 +20,11 @@ namespace {
 constexpr int kSkinButtons = 3;
 // Canvas units of the layout, from the safe area's edges.
 constexpr float kStripHeight = 130;
-constexpr float kWeaponAreaTop = 450;             // below the top row, the name and the strip
-constexpr float kFireModesTop = 310;              // the fire-mode row's upper edge
-constexpr float kSkinScale = 0.55f;               // the skin column is drawn at this size
-constexpr float kSkinColumnMost = 2 * 280 + 348;  // three skins
-constexpr float kWeaponAreaBottom = kFireModesTop + 20 + kSkinColumnMost * kSkinScale + 10;
+constexpr float kWeaponAreaTop = 450;                    // below the top row, the name and the strip
+constexpr float kFireModesTop = 310;                     // the fire-mode row's upper edge
+constexpr float kSkinScale = 0.55f;                      // the skin column is drawn at this size
+constexpr float kSkinColumnMost = 2 * 280 + 348;         // three skins
+constexpr float kWeaponAreaBottom = kFireModesTop + 20;  // the view frames the weapon clear of the skins
 
 engine::RectTransform& Anchor(engine::GameObject& object, engine::Vector2 anchor) {
     auto* rect = object.GetComponent<engine::RectTransform>();
@@ -140,12 +140,14 @@ void BuildPlayView(engine::GameObject& root) {
     area.GetComponent<engine::RectTransform>()->Stretch({0, kWeaponAreaBottom}, {0, -kWeaponAreaTop});
     view._weaponArea = engine::Ref<engine::RectTransform>(area.GetComponent<engine::RectTransform>());
 
-    // Skins: a column at the lower right, under the play area, drawn smaller than its own units;
-    // the view sizes it to the weapon's skins and it grows upwards.
+    // Skins: a column at the lower right, drawn smaller than its own units; the view sizes it to
+    // the weapon's skins (it grows upwards), docks it beside the fire modes where the screen is
+    // wide enough and above them otherwise, and frames the weapon clear of it.
     engine::GameObject& dock = ui::Rect(safe, "SkinDock", {-20, kFireModesTop + 20}, {248, kSkinColumnMost});
     auto& dockRect = *dock.GetComponent<engine::RectTransform>();
     dockRect.anchorMin = dockRect.anchorMax = dockRect.pivot = {1, 0};
     dock.SetLocalScale({kSkinScale, kSkinScale, 1});
+    view._skinDock = engine::Ref<engine::RectTransform>(&dockRect);
     engine::GameObject& options = ui::Rect(dock, "Options", {0, 0}, {248, 348});
     auto& optionsRect = *options.GetComponent<engine::RectTransform>();
     optionsRect.anchorMin = optionsRect.anchorMax = {0.5f, 0};
@@ -190,6 +192,7 @@ void BuildPlayView(engine::GameObject& root) {
     // Fire modes along the bottom edge.
     engine::GameObject& modes = ui::Rect(safe, "FireModes", {0, 200}, {900, 220});
     Anchor(modes, {0.5f, 0});
+    view._fireModes = engine::Ref<engine::RectTransform>(modes.GetComponent<engine::RectTransform>());
     auto& group = modes.AddComponent<engine::ToggleGroup>();
     view._toggleSingle = engine::Ref<engine::Toggle>(
         &FireToggle(modes, "ToggleSingle", "Sprites/UI/fire_single.svg", -345, group));

@@ -18,6 +18,7 @@
 #include "game/gameplay/timber_bomb_weapon.hpp"
 #include "game/gameplay/weapon_action.hpp"
 #include "game/view/accessory_light.hpp"
+#include "game/view/weapon_framing.hpp"
 
 namespace content {
 
@@ -66,6 +67,14 @@ constexpr FireTuning kSniper{
 constexpr FireTuning kMachineGun{
     .single = 0.08f, .burstPause = 0.25f, .burstCount = 5, .burstSpacing = 0.05f, .autoInterval = 0.08f};
 
+// Shares of the screen's width a weapon is drawn at, by size class: the weapon is the show, and a
+// handgun still reads as smaller than a rifle.
+constexpr float kHandgun = 0.6f;
+constexpr float kCompact = 0.8f;
+constexpr float kLongGun = 0.9f;
+// Bombs: as large as the play area lets them be.
+constexpr float kBomb = 0;
+
 // The three mounting points of a gun's light accessory, on its picture.
 struct Rails {
     Px top, middle, bottom;
@@ -84,6 +93,7 @@ struct GunSpec {
     Px ejection;               // ejection port
     bool accessories = false;  // has an "AccessoryLight" child
     Rails rails{};             // where its lights mount
+    float screenShare = kLongGun;  // share of the screen's width it is drawn at
 };
 
 // The roster's guns. Texts are the info dialog's; points are read off each drawing.
@@ -103,7 +113,8 @@ const GunSpec kGuns[] = {
      .muzzle = {506, 92},
      .ejection = {300, 84},
      .accessories = true,
-     .rails = {.top = {250, 60}, .middle = {300, 190}, .bottom = {330, 230}}},
+     .rails = {.top = {250, 60}, .middle = {300, 190}, .bottom = {330, 230}},
+     .screenShare = kHandgun},
     {.slug = "falcon45",
      .data = {.NameWeapon = "Falcon 45",
               .PlaceOfOrigin = "United States",
@@ -119,7 +130,8 @@ const GunSpec kGuns[] = {
      .muzzle = {506, 90},
      .ejection = {290, 82},
      .accessories = true,
-     .rails = {.top = {250, 58}, .middle = {300, 188}, .bottom = {330, 228}}},
+     .rails = {.top = {250, 58}, .middle = {300, 188}, .bottom = {330, 228}},
+     .screenShare = kHandgun},
     {.slug = "ranger",
      .data = {.NameWeapon = "Ranger Revolver",
               .PlaceOfOrigin = "United States",
@@ -135,7 +147,8 @@ const GunSpec kGuns[] = {
      .muzzle = {634, 96},
      .ejection = {330, 120},
      .accessories = true,
-     .rails = {.top = {420, 70}, .middle = {470, 150}, .bottom = {500, 170}}},
+     .rails = {.top = {420, 70}, .middle = {470, 150}, .bottom = {500, 170}},
+     .screenShare = kHandgun},
     {.slug = "hornet",
      .data = {.NameWeapon = "Hornet SMG",
               .PlaceOfOrigin = "Germany",
@@ -151,7 +164,8 @@ const GunSpec kGuns[] = {
      .muzzle = {762, 130},
      .ejection = {420, 118},
      .accessories = true,
-     .rails = {.top = {470, 80}, .middle = {560, 190}, .bottom = {600, 230}}},
+     .rails = {.top = {470, 80}, .middle = {560, 190}, .bottom = {600, 230}},
+     .screenShare = kCompact},
     {.slug = "wasp",
      .data = {.NameWeapon = "Wasp PDW",
               .PlaceOfOrigin = "Belgium",
@@ -167,7 +181,8 @@ const GunSpec kGuns[] = {
      .muzzle = {762, 150},
      .ejection = {400, 250},
      .accessories = true,
-     .rails = {.top = {450, 90}, .middle = {560, 200}, .bottom = {600, 240}}},
+     .rails = {.top = {450, 90}, .middle = {560, 200}, .bottom = {600, 240}},
+     .screenShare = kCompact},
     {.slug = "talon",
      .data = {.NameWeapon = "Talon AR",
               .PlaceOfOrigin = "United States",
@@ -261,7 +276,8 @@ const GunSpec kGuns[] = {
      .muzzle = {762, 100},
      .ejection = {380, 124},
      .accessories = true,
-     .rails = {.top = {480, 72}, .middle = {560, 150}, .bottom = {590, 170}}},
+     .rails = {.top = {480, 72}, .middle = {560, 150}, .bottom = {590, 170}},
+     .screenShare = kHandgun},
     {.slug = "striker",
      .data = {.NameWeapon = "Striker Shotgun",
               .PlaceOfOrigin = "South Africa",
@@ -411,6 +427,7 @@ void BuildGun(GameObject& root, const GunSpec& spec) {
         if (std::string_view(action.slug) == spec.slug) BuildAction(root, spec.picture, action);
     }
 
+    root.AddComponent<Varnexa::WeaponFraming>()._widthShare = spec.screenShare;
     auto& gun = root.AddComponent<Varnexa::GunWeapon>();
     gun._NumberAmor = spec.magazine;
     gun._data = spec.data;
@@ -440,6 +457,7 @@ void BuildGun(GameObject& root, const GunSpec& spec) {
 void BuildBomb(GameObject& root, const BombSpec& spec) {
     engine::AudioSource& source = WeaponRoot(root, spec.slug, spec.picture);
     GameObject& blast = Child(root, "PointExplosion", {0, 0, -1});
+    root.AddComponent<Varnexa::WeaponFraming>()._widthShare = kBomb;
     auto& bomb = root.AddComponent<Varnexa::BombWeapon>();
     bomb._NumberAmor = spec.magazine;
     bomb._data = spec.data;
@@ -490,6 +508,7 @@ void BuildTimerBomb(GameObject& root) {
     sparks.startColor = engine::Color::Hex(0xffd27a);
     blast.SetActive(false);
 
+    root.AddComponent<Varnexa::WeaponFraming>()._widthShare = kBomb;
     auto& bomb = root.AddComponent<Varnexa::TimberBombWeapon>();
     bomb._data = kTimeBombData;
     bomb._audioSource = Ref<engine::AudioSource>(source);

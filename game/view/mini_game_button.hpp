@@ -24,8 +24,9 @@ public:
     engine::Ref<engine::Text> _txtBullet;
     // The lock badge, active while the weapon is locked.
     engine::Ref<engine::GameObject> _lock;
-    // The icon's tint while the weapon is locked, so a locked weapon looks locked at a glance.
-    engine::Color _lockedTint = engine::Color(0.45f, 0.45f, 0.45f, 0.75f);
+    // The icon's tint while the weapon is locked: dimmed, so it looks locked at a glance, yet
+    // light enough that the player sees what the ad would unlock.
+    engine::Color _lockedTint = engine::Color(0.8f, 0.8f, 0.8f, 0.6f);
     // The weapon's lock key: the stored unlock and the gift topic.
     std::string KeyLock;
     // The weapon's skins; none when it has none.

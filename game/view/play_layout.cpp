@@ -52,11 +52,47 @@ engine::Rect DrawnBounds(const engine::GameObject& root) {
     return any ? engine::Rect{x0, y0, x1 - x0, y1 - y0} : engine::Rect{};
 }
 
-WeaponFit FitWeapon(engine::Rect bounds, engine::Rect area, float preferredScale) {
-    float scale = preferredScale > 0 ? preferredScale : 1;
+namespace {
+// The scale that frames `bounds` in `area` at no more than `most`, and where it puts its centre.
+float FitScale(engine::Rect bounds, engine::Rect area, float most) {
+    float scale = most;
     if (bounds.width > 0 && area.width > 0) scale = std::min(scale, area.width / bounds.width);
     if (bounds.height > 0 && area.height > 0) scale = std::min(scale, area.height / bounds.height);
+    return scale;
+}
+bool Overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+}  // namespace
+
+WeaponFit FitWeapon(engine::Rect bounds, engine::Rect area, float preferredScale, engine::Rect keepOut) {
+    float most = preferredScale > 0 ? preferredScale : 1;
+    float scale = FitScale(bounds, area, most);
     engine::Vector2 centre = area.Center(), own = bounds.Center();
+    auto placed = [&bounds](float s, engine::Vector2 at) {
+        return engine::Rect{at.x - bounds.width * s / 2, at.y - bounds.height * s / 2, bounds.width * s,
+                            bounds.height * s};
+    };
+    if (keepOut.width > 0 && keepOut.height > 0 && Overlaps(placed(scale, centre), keepOut)) {
+        engine::Rect drawn = placed(scale, centre);
+        float lift = keepOut.YMax() - drawn.y;
+        if (drawn.YMax() + lift <= area.YMax()) {
+            centre.y += lift;
+        } else {
+            // The room above the control, and the band centred on the area clear of it.
+            engine::Rect above{area.x, keepOut.YMax(), area.width, area.YMax() - keepOut.YMax()};
+            float half = keepOut.Center().x >= centre.x ? keepOut.x - centre.x : centre.x - keepOut.XMax();
+            engine::Rect band{centre.x - half, area.y, 2 * half, area.height};
+            float aboveScale = above.height > 0 ? FitScale(bounds, above, most) : 0;
+            float bandScale = half > 0 ? FitScale(bounds, band, most) : 0;
+            if (aboveScale >= bandScale && aboveScale > 0) {
+                scale = aboveScale;
+                centre = above.Center();
+            } else if (bandScale > 0) {
+                scale = bandScale;
+            }
+        }
+    }
     return {scale, {centre.x / scale - own.x, centre.y / scale - own.y, 0}};
 }
 

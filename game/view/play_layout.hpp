@@ -32,7 +32,10 @@ struct WeaponFit {
 };
 
 // Frames `bounds` (as DrawnBounds gives them) centred in `area` (world units, holder at the
-// origin) at `preferredScale`, shrunk where the weapon would not fit inside the area.
-WeaponFit FitWeapon(engine::Rect bounds, engine::Rect area, float preferredScale);
+// origin) at `preferredScale`, shrunk where the weapon would not fit inside the area. A control
+// standing in the area (`keepOut`, width 0 for none) is kept clear: the weapon moves up the least
+// that clears it, or, where the room above it is too short, takes the larger of the room above it
+// and the band of the area's width centred clear of it.
+WeaponFit FitWeapon(engine::Rect bounds, engine::Rect area, float preferredScale, engine::Rect keepOut = {});
 
 }  // namespace Varnexa

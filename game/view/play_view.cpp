@@ -26,6 +26,7 @@
 #include "game/view/play_layout.hpp"
 #include "game/view/play_view_param.hpp"
 #include "game/view/skin_gun_button.hpp"
+#include "game/view/weapon_framing.hpp"
 
 namespace Varnexa {
 
@@ -264,29 +265,62 @@ void PlayView::LateUpdate() {
     engine::RectTransform* area = _weaponArea.Get();
     engine::Camera* camera = engine::Camera::main();
     if (!gun || !area || !camera || !_gunParent) return;
-    Framing now{gun, area->ScreenRect(), camera->orthographicSize};
+    PlaceSkinDock();
+    engine::Rect keepOut;
+    if (engine::RectTransform* column = _tranOption.Get(); column && column->gameObject().activeInHierarchy())
+        keepOut = column->ScreenRect();
+    Framing now{gun, area->ScreenRect(), keepOut, camera->orthographicSize};
     if (now == _framed) return;
     _framed = now;
-    FrameWeapon(*gun, now.area);
+    FrameWeapon(*gun, now.area, now.keepOut);
 }
 
-void PlayView::FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen) {
+void PlayView::PlaceSkinDock() {
+    engine::RectTransform* dock = _skinDock.Get();
+    engine::RectTransform* modes = _fireModes.Get();
+    engine::GameObject* parent = dock ? dock->gameObject().parent() : nullptr;
+    engine::RectTransform* safe = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!modes || !safe) return;
+    // Canvas units of the dock's parent: the room between the fire modes and the safe edge.
+    float room = safe->rect().width / 2 - modes->sizeDelta.x / 2;
+    float besideModes = modes->anchoredPosition.y - modes->sizeDelta.y / 2;
+    float aboveModes = modes->anchoredPosition.y + modes->sizeDelta.y / 2 + _skinDockGap;
+    float needed =
+        dock->sizeDelta.x * dock->gameObject().localScale().x - dock->anchoredPosition.x + _skinDockGap;
+    float y = room >= needed ? besideModes : aboveModes;
+    if (dock->anchoredPosition.y != y) dock->anchoredPosition = {dock->anchoredPosition.x, y};
+}
+
+void PlayView::FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen,
+                           const engine::Rect& keepOut) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera || engine::Screen::height() <= 0) return;
     // The camera looks along +z at the holder's plane from 10 units in front of it.
-    engine::Vector3 low = camera->ScreenToWorldPoint({areaOnScreen.x, areaOnScreen.y, 10});
-    engine::Vector3 high = camera->ScreenToWorldPoint({areaOnScreen.XMax(), areaOnScreen.YMax(), 10});
-    engine::Rect area{low.x, low.y, high.x - low.x, high.y - low.y};
+    auto toWorld = [camera](const engine::Rect& r) {
+        engine::Vector3 low = camera->ScreenToWorldPoint({r.x, r.y, 10});
+        engine::Vector3 high = camera->ScreenToWorldPoint({r.XMax(), r.YMax(), 10});
+        return engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+    };
+    engine::Rect area = toWorld(areaOnScreen);
     float viewWidth = 2 * camera->orthographicSize * engine::Camera::aspect();
-    // A screen far wider than tall (a window dragged wide) leaves little room between the
-    // controls: the weapon is then framed in the whole view rather than shrunk to a speck.
+    // A window so low that the controls leave next to no room between them: the weapon is then
+    // framed in the whole view rather than shrunk to a speck.
     float h = 2 * camera->orthographicSize;
-    if (!(area.height > h / 8) || !(area.width > 0)) {
+    bool cramped = !(area.height > h / 8) || !(area.width > 0);
+    if (cramped) {
         engine::Vector3 centre = camera->gameObject().position();
         area = {centre.x - viewWidth / 2, centre.y - h / 2, viewWidth, h};
     }
+    engine::Rect bounds = DrawnBounds(gun);
     float preferred = _longGunWidth > 0 ? _weaponWidthShare * viewWidth / _longGunWidth : 1;
-    WeaponFit fit = FitWeapon(DrawnBounds(gun), area, preferred);
+    if (const auto* framing = gun.GetComponent<WeaponFraming>(); framing && bounds.width > 0) {
+        preferred = framing->_widthShare > 0
+                        ? framing->_widthShare * viewWidth / bounds.width
+                        : _areaFill * std::min(area.width / bounds.width,
+                                               bounds.height > 0 ? area.height / bounds.height : 1e6f);
+    }
+    WeaponFit fit =
+        FitWeapon(bounds, area, preferred, cramped || keepOut.width <= 0 ? engine::Rect{} : toWorld(keepOut));
     _gunParent->SetLocalScale({fit.scale, fit.scale, 1});
     gun.SetLocalPosition(fit.localPosition);
 }

@@ -70,7 +70,17 @@ public:
     engine::Ref<engine::GameObject> _infinityBadge;
     // The open play area, clear of every control, that the weapon is framed in.
     engine::Ref<engine::RectTransform> _weaponArea;
-    // A long gun is drawn this share of the screen's width; shorter weapons in proportion.
+    // The skins' dock at the lower right: beside the fire modes where the screen leaves room for
+    // it there, above them otherwise. The weapon is framed clear of the column it holds.
+    engine::Ref<engine::RectTransform> _skinDock;
+    engine::Ref<engine::RectTransform> _fireModes;
+    // Canvas units between the dock and the fire modes.
+    float _skinDockGap = 10;
+    // A weapon framed as large as the play area allows fills this share of it, so it never
+    // touches the controls around it.
+    float _areaFill = 0.8f;
+    // A weapon without a WeaponFraming is drawn at the scale that shows a long gun this share of
+    // the screen's width, shorter weapons in proportion.
     float _weaponWidthShare = 0.85f;
     // World width of a long gun's pictures at scale 1: the weapon drawn at _weaponWidthShare.
     float _longGunWidth = 5.6f;
@@ -136,8 +146,11 @@ private:
     void BindToggle(engine::Toggle* toggle, const char* topic);
     // Places the first `count` icons of the strip in rows that fit the strip's rectangle.
     void ArrangeBullets(int count);
-    // Scales the weapons' holder and places the current weapon centred in the play area.
-    void FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen);
+    // Scales the weapons' holder and places the current weapon centred in the play area, clear of
+    // `keepOut` (screen pixels, width 0 for none).
+    void FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen, const engine::Rect& keepOut);
+    // Docks the skins beside the fire modes when the safe area leaves room for them there.
+    void PlaceSkinDock();
 
     engine::Ref<engine::GameObject> _currentGunRef;
     std::string _nameGun;
@@ -155,6 +168,7 @@ private:
     struct Framing {
         engine::GameObject* gun = nullptr;
         engine::Rect area;
+        engine::Rect keepOut;
         float cameraSize = 0;
         bool operator==(const Framing&) const = default;
     };

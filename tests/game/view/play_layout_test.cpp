@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,40 @@ TEST(WeaponFit, TheWeaponKeepsItsPreferredScaleWhereItFitsAndShrinksWhereNot) {
     }
 }
 
+TEST(WeaponFit, AControlInTheAreaIsKeptClearByTheLeastLiftOrTheLargerRoomBesideIt) {
+    // A 4 x 1 weapon centred on its origin in a 10 x 10 area, a control at the lower right.
+    const engine::Rect bounds{-2, -0.5f, 4, 1}, area{-5, 0, 10, 10};
+    struct Case {
+        const char* what;
+        engine::Rect keepOut;
+        float scale;
+        engine::Vector2 centre;  // where the pictures' centre lands
+    };
+    const Case cases[] = {
+        {"no control", {}, 2, {0, 5}},
+        {"a control clear of it", {3, 0, 2, 3}, 2, {0, 5}},
+        {"a control reaching into it: the least lift", {3, 0, 2, 5}, 2, {0, 6}},
+        {"a wide control up to near the top: the room above", {0.5f, 0, 4.5f, 8.5f}, 1.5f, {0, 9.25f}},
+        {"a narrow one as tall: the band beside it", {3, 0, 2, 9}, 1.5f, {0, 5}},
+        {"a tall control at the edge: the band beside it", {4, 0, 1, 10}, 2, {0, 5}},
+        {"a tall control nearer the middle: the narrower band", {2, 0, 3, 10}, 1, {0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponFit fit = FitWeapon(bounds, area, 2, c.keepOut);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale);
+        engine::Vector2 centre{fit.localPosition.x * fit.scale, fit.localPosition.y * fit.scale};
+        EXPECT_NEAR(centre.x, c.centre.x, 1e-4);
+        EXPECT_NEAR(centre.y, c.centre.y, 1e-4);
+        engine::Rect drawn{centre.x - 2 * fit.scale, centre.y - 0.5f * fit.scale, 4 * fit.scale, fit.scale};
+        EXPECT_GE(drawn.y, area.y - 1e-4);
+        EXPECT_LE(drawn.YMax(), area.YMax() + 1e-4);
+        bool apart =
+            drawn.XMax() <= c.keepOut.x + 1e-4 || drawn.y >= c.keepOut.YMax() - 1e-4 || c.keepOut.width == 0;
+        EXPECT_TRUE(apart) << "the weapon over the control";
+    }
+}
+
 // The view as a player sees it on phones and a tablet: a canvas scaled like the app's, a screen
 // with unsafe bands at the top and bottom, and the camera size the main scene picks for the shape.
 class PlayScreenShapes : public testing::ViewScene {
@@ -80,7 +115,7 @@ protected:
         Frames(20);
     }
 
-    void Show(const Shape& shape, const std::string& slug, int bullets) {
+    void Show(const Shape& shape, const std::string& slug, int bullets, int skins = 3) {
         engine::Screen::SetDevice(shape.width, shape.height,
                                   {0, shape.bottom, static_cast<float>(shape.width),
                                    static_cast<float>(shape.height) - shape.top - shape.bottom});
@@ -88,8 +123,10 @@ protected:
         auto param = std::make_shared<PlayViewParam>();
         param->_prefabs = engine::Templates::Load("Weapons/" + slug);
         param->numberBullet = bullets;
-        param->_skin =
-            std::vector<engine::PictureRef>(3, engine::PictureRef("Sprites/Weapons/viper9_skin1.svg"));
+        if (skins > 0) {
+            param->_skin = std::vector<engine::PictureRef>(
+                static_cast<size_t>(skins), engine::PictureRef("Sprites/Weapons/viper9_skin1.svg"));
+        }
         views->SwitchView(ViewIndex::PlayView, param);
         Frames(20);
         view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
@@ -144,12 +181,7 @@ TEST_F(PlayScreenShapes, ALongGunFillsMostOfTheWidthInTheOpenAreaClearOfEveryCon
         engine::Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
         engine::Rect safe = engine::Screen::safeArea();
         engine::Rect weapon = WeaponOnScreen();
-        float share = weapon.width / screen.width;
-        EXPECT_GE(share, 0.7f);
-        EXPECT_LE(share, 0.86f);
-        if (shape.height * 3 >= shape.width * 5) {
-            EXPECT_GE(share, 0.8f) << "a phone shows it at about 85 %";
-        }
+        EXPECT_NEAR(weapon.width / screen.width, 0.9f, 0.01f);
         EXPECT_TRUE(Inside(weapon, view->_weaponArea->ScreenRect()));
         for (const engine::Rect& control : Controls()) {
             EXPECT_TRUE(Inside(control, safe)) << "a control in an unsafe band at y " << control.y;
@@ -174,15 +206,43 @@ TEST_F(PlayScreenShapes, ALongGunFillsMostOfTheWidthInTheOpenAreaClearOfEveryCon
     }
 }
 
-TEST_F(PlayScreenShapes, WeaponsAreDrawnInProportionToOneAnother) {
-    Show(kShapes[0], "viper9", 15);
-    float pistol = WeaponOnScreen().width;
-    view->_btnBack->onClick.Invoke();
-    Frames(20);
-    Show(kShapes[0], "longshot", 5);
-    float sniper = WeaponOnScreen().width;
-    // The pictures' own widths: 3.2 and 5.6 units.
-    EXPECT_NEAR(pistol / sniper, 3.2 / 5.6, 0.01);
+TEST_F(PlayScreenShapes, EachClassIsDrawnAtItsShareOfTheWidthCentredInTheOpenArea) {
+    struct Case {
+        const char* slug;
+        int bullets;
+        float share;  // of the screen's width; 0: as large as the area allows
+    };
+    const Case cases[] = {{"viper9", 15, 0.6f}, {"ranger", 6, 0.6f},   {"hornet", 30, 0.8f},
+                          {"talon", 30, 0.9f},  {"longshot", 5, 0.9f}, {"breacher", 8, 0.9f},
+                          {"anvil", 100, 0.9f}, {"frag", 1, 0},        {"timebomb", 1, 0}};
+    const Shape phone{1080, 2340, 9.6f, 90, 60}, tablet{1536, 2048, 7.2f, 0, 0};
+    for (const Shape& shape : {phone, tablet}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + c.slug);
+            // Guns with the most skins, bombs (which have none) without.
+            Show(shape, c.slug, c.bullets, c.share > 0 ? 3 : 0);
+            engine::Rect weapon = WeaponOnScreen(), area = view->_weaponArea->ScreenRect();
+            float share = weapon.width / static_cast<float>(shape.width);
+            if (c.share > 0) {
+                EXPECT_NEAR(share, c.share, 0.01f);
+            } else {
+                // Filling most of the area one way or the other, and never touching its edges.
+                float fill = std::max(weapon.width / area.width, weapon.height / area.height);
+                EXPECT_NEAR(fill, 0.8f, 0.01f);
+            }
+            EXPECT_TRUE(Inside(weapon, area));
+            // Centred across the screen, and in the lower half of the play area's height at most
+            // by the lift that clears the skins: not left hanging under the strip.
+            EXPECT_NEAR(weapon.Center().x, area.Center().x, 1.0f);
+            EXPECT_LT(weapon.Center().y - area.Center().y, area.height * 0.2f);
+            for (const engine::Rect& control : Controls()) {
+                EXPECT_FALSE(Overlap(control, weapon))
+                    << "a control over the weapon at " << control.x << "," << control.y;
+            }
+            view->_btnBack->onClick.Invoke();
+            Frames(20);
+        }
+    }
 }
 
 TEST_F(PlayScreenShapes, ShotEffectsAreDrawnAtTheFramedWeaponsScale) {
@@ -212,13 +272,32 @@ TEST_F(PlayScreenShapes, ShotEffectsAreDrawnAtTheFramedWeaponsScale) {
     }
 }
 
+TEST_F(PlayScreenShapes, AWindowWiderThanTallFramesTheWeaponInTheFreeArea) {
+    for (const char* slug : {"viper9", "anvil", "timebomb"}) {
+        SCOPED_TRACE(slug);
+        Show({1200, 700, 7.2f, 0, 0}, slug, 15);
+        engine::Rect weapon = WeaponOnScreen();
+        EXPECT_TRUE(Inside(weapon, view->_weaponArea->ScreenRect()));
+        for (const engine::Rect& control : Controls()) {
+            EXPECT_FALSE(Overlap(control, weapon))
+                << "a control over the weapon at " << control.x << "," << control.y;
+        }
+        EXPECT_FALSE(Overlap(view->_txtName->gameObject().GetComponent<engine::RectTransform>()->ScreenRect(),
+                             weapon));
+        EXPECT_GT(weapon.height, 700 * 0.2f);
+        view->_btnBack->onClick.Invoke();
+        Frames(20);
+    }
+}
+
 TEST_F(PlayScreenShapes, AScreenWithNoRoomBetweenTheControlsStillShowsTheWeaponInFull) {
-    // A window dragged wide: the controls meet, and the weapon is framed in the whole view.
-    Show({900, 700, 7.2f, 0, 0}, "viper9", 15);
-    ASSERT_LT(view->_weaponArea->ScreenRect().height, 700 / 8) << "the case needs controls that meet";
+    // A window dragged far wider than tall: the controls meet, and the weapon is framed in the
+    // whole view.
+    Show({1600, 480, 7.2f, 0, 0}, "viper9", 15);
+    ASSERT_LT(view->_weaponArea->ScreenRect().height, 480 / 8) << "the case needs controls that meet";
     engine::Rect weapon = WeaponOnScreen();
-    EXPECT_GT(weapon.width, 900 * 0.3f);
-    EXPECT_TRUE(Inside(weapon, {0, 0, 900, 700}));
+    EXPECT_GT(weapon.height, 480 * 0.3f);
+    EXPECT_TRUE(Inside(weapon, {0, 0, 1600, 480}));
 }
 
 TEST_F(PlayScreenShapes, TheTimeBombAndItsControlsFitTheOpenArea) {
