@@ -131,14 +131,17 @@ void DurableQueue::Open() {
     flushedSeq_ = stored_.empty() ? 0 : stored_.back().seq;
     lastAppended_ = reportedSeq_ = flushedSeq_;
     std::string warning;
-    EnforceBound(warning);
+    // Events past the bound are ones a full queue dropped and left in the file (see StaleLimit):
+    // dropped again here and counted, they wait in the file for the writer's next rewrite.
+    EnforceBound(warning, staleInFile_);
     if (!warning.empty() && warn_) warn_(warning);
     // A header that lacks the install id is written now, so the id drawn here is the one kept.
     if (!read || !contents.problems.empty() || !contents.hasHeader || contents.install.empty() ||
-        stored_.size() < contents.events.size()) {
+        staleInFile_ >= StaleLimit()) {
         // A failure is logged by the file itself; the writer tries again.
         std::string failure;
         rewriteWanted_ = !RewriteFile(nextSeq_, dropped_, failure);
+        if (!rewriteWanted_) staleInFile_ = 0;
     }
     // From here on the file is the writer thread's: what it reports goes through `warn`.
     durable_.SetLog([this](engine::LogLevel, const std::string& text) { fileLines_.push_back(text); });
@@ -179,7 +182,8 @@ void DurableQueue::SetOnFlushed(std::function<void(uint64_t)> onFlushed) {
     onFlushed_ = std::move(onFlushed);
 }
 
-bool DurableQueue::EnforceBound(std::string& warning) {
+bool DurableQueue::EnforceBound(std::string& warning, size_t& fromFile) {
+    fromFile = 0;
     size_t total = stored_.size() + unstored_.size() + pendingCount_;
     if (total <= options_.maxEvents) {
         dropWarned_ = false;
@@ -191,6 +195,7 @@ bool DurableQueue::EnforceBound(std::string& warning) {
         stored_.pop_front();
         --excess;
         ++droppedNow;
+        ++fromFile;
     }
     // Still too many: the disk is not taking writes, so the oldest unwritten events go.
     while (excess > 0 && !unstored_.empty()) {
@@ -213,8 +218,8 @@ bool DurableQueue::EnforceBound(std::string& warning) {
                   std::to_string(options_.maxEvents) + " events): the oldest are dropped (" +
                   std::to_string(dropped_) + " so far)";
     }
-    // The header's count changed, whichever events went.
-    return droppedNow > 0;
+    // Events never written change the header's count; those in the file count when it is read.
+    return droppedNow > fromFile;
 }
 
 void DurableQueue::Say(std::vector<std::string>& warnings) {
@@ -242,7 +247,13 @@ void DurableQueue::WriterLoop() {
         PopUpTo(unstored_, sentSeq_);
         bool rewrite = PopUpTo(stored_, sentSeq_) || rewriteWanted_;
         boundWarning.clear();
-        rewrite = EnforceBound(boundWarning) || rewrite;
+        size_t droppedFromFile = 0;
+        rewrite = EnforceBound(boundWarning, droppedFromFile) || rewrite;
+        // A full queue drops its oldest events from memory on every batch; the file keeps their
+        // lines, appended to as usual, until they are StaleLimit() many, and is rewritten then:
+        // once in so many drops instead of on every batch.
+        staleInFile_ += droppedFromFile;
+        rewrite = rewrite || staleInFile_ >= StaleLimit();
         if (!boundWarning.empty()) warnings.push_back(boundWarning);
         rewriteWanted_ = false;
         batch.clear();
@@ -276,6 +287,7 @@ void DurableQueue::WriterLoop() {
         if (persistent && rewrite) written = RewriteFile(nextSeq, dropped, failure);
 
         lock.lock();
+        if (written && rewrite) staleInFile_ = 0;
         if (written) {
             for (QueuedEvent& event : unstored_) stored_.push_back(std::move(event));
             unstored_.clear();

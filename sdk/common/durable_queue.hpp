@@ -15,10 +15,14 @@
 // were in the end neither stored nor sent.
 //
 // Bound: at most `maxEvents` are kept; beyond that the oldest are dropped, counted in `dropped`
-// (kept in the file's header) and reported once per episode through `warn`.
+// and reported once per episode through `warn`. A full queue leaves the lines of the events it
+// dropped in the file, appending as usual, until they are a tenth of the bound, and only then
+// rewrites it: the file holds at most maxEvents + maxEvents / 10 lines, and whoever reads it takes
+// the newest maxEvents, the ones before counting as dropped beside the header's count.
 //
 // File form and reader: queue_file.hpp. Threads: Append, Flush and the reads are thread-safe;
 // `warn` and `onFlushed` are called on the writer thread, never while the queue is locked.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -108,9 +112,12 @@ private:
     // the writer's batch (written_). Reads them without the lock, which is safe on the writer
     // thread (or before it starts): nothing else changes them.
     bool RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& failure);
-    // Drops the oldest beyond the bound; call with the lock held. True when some went (the file's
-    // header is then out of date); `warning` receives the episode's one warning.
-    bool EnforceBound(std::string& warning);
+    // Drops the oldest beyond the bound; call with the lock held. `fromFile`: how many of them were
+    // stored. True when some that were never stored went (the file's header is then out of date);
+    // `warning` receives the episode's one warning.
+    bool EnforceBound(std::string& warning, size_t& fromFile);
+    // Dropped events whose lines the file may keep before it is rewritten.
+    size_t StaleLimit() const { return std::max<size_t>(1, options_.maxEvents / 10); }
     // Hands `warnings` to `warn_` and clears them; call without the lock.
     void Say(std::vector<std::string>& warnings);
 
@@ -135,6 +142,7 @@ private:
     uint64_t sentSeq_ = 0;      // the newest seq the service has
     uint64_t removedSeq_ = 0;   // the newest seq gone from the file (sent, rewritten)
     uint64_t dropped_ = 0;
+    size_t staleInFile_ = 0;  // dropped events whose lines are still in the file (writer thread)
     uint64_t lost_ = 0;
     bool dropWarned_ = false;
     bool writeFailed_ = false;  // the last reported write failed (Flush clears it to wait for the next)

@@ -93,6 +93,39 @@ TEST_F(DurableQueueTest, FullQueueDropsTheOldestAndCountsThemAcrossRuns) {
     EXPECT_EQ(again.Append("{}"), 6u);
 }
 
+// A full queue drops its oldest events on every batch, but appends the batch to the file as usual
+// and rewrites the file only once the dropped lines in it are a tenth of the bound; whoever reads
+// the file then takes the newest events and counts the rest as dropped.
+TEST_F(DurableQueueTest, AFullQueueRewritesItsFileOnceInATenthOfTheBoundNotOnEveryBatch) {
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat((folder / "queue.jsonl").c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    {
+        DurableQueue queue(Options(100), warnings.Sink());
+        for (int i = 0; i < 100; ++i) queue.Append(R"({"name":"e"})");
+        ASSERT_TRUE(queue.Flush());
+        int rewrites = 0;
+        for (int batch = 0; batch < 25; ++batch) {
+            ino_t before = inode();
+            queue.Append(R"({"name":"e"})");
+            ASSERT_TRUE(queue.Flush());
+            rewrites += inode() != before ? 1 : 0;  // a rewrite replaces the file, an append keeps it
+        }
+        EXPECT_EQ(rewrites, 2) << "rewritten at the 10th and the 20th drop only";
+        EXPECT_EQ(queue.stats().dropped, 25u);
+        EXPECT_EQ(queue.Snapshot().front().seq, 26u);
+    }
+    EXPECT_TRUE(warnings.Contains("is full (100 events)"));
+    DurableQueue again(Options(100), warnings.Sink());
+    std::vector<QueuedEvent> events = again.Snapshot();
+    ASSERT_EQ(events.size(), 100u);
+    EXPECT_EQ(events.front().seq, 26u);
+    EXPECT_EQ(events.back().seq, 125u);
+    EXPECT_EQ(again.stats().dropped, 25u) << "the header's 20 and the 5 lines left past the bound";
+    EXPECT_EQ(again.Append("{}"), 126u);
+}
+
 TEST_F(DurableQueueTest, WriteThatFailsKeepsTheEventsUntilTheDiskTakesThemAgain) {
     DurableQueue queue(Options(), warnings.Sink());
     // The queue file's place is taken by a folder: every write fails.
