@@ -61,6 +61,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady, SDL_Surface* targe
     : renderer_(renderer), target_(target), pictures_(renderer, steady), texts_(renderer, steady) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Room for the busiest scene (a gun in sustained fire: its casings, flashes and glows in the
+    // air at once), so the list never grows in the middle of play.
+    spriteItems_.reserve(256);
 }
 
 SDL_Surface* SdlRenderer::SoftwareTarget() {
