@@ -110,6 +110,40 @@ TEST(SoftwareBlit, ATurnedCopyMatchesSdlsOwnTurnedCopy) {
     }
 }
 
+// Visiting only the part of a picture that is not clear draws the same pixels as visiting all of it.
+TEST(SoftwareBlit, ATurnedCopyOfOnlyThePictureThatShowsDrawsTheSame) {
+    Surface picture(60, 30);
+    SDL_FillRect(picture.s, nullptr, 0);
+    SDL_Rect part{35, 4, 20, 12};
+    SDL_FillRect(picture.s, &part, 0xffc08040);
+    for (double degrees : {0.0, 3.5, -70.0, 180.0}) {
+        SCOPED_TRACE(degrees);
+        Surface all, only;
+        SDL_FillRect(all.s, nullptr, 0xff203040);
+        SDL_FillRect(only.s, nullptr, 0xff203040);
+        TurnedCopy copy;
+        copy.pixels = picture.s->pixels;
+        copy.width = 60;
+        copy.height = 30;
+        copy.pitch = picture.s->pitch;
+        copy.dst = {20.5f, 40, 72, 36};
+        copy.degrees = degrees;
+        copy.flipX = degrees < 0;
+        ASSERT_TRUE(DrawTurned(all.s, nullptr, copy));
+        copy.content = part;
+        ASSERT_TRUE(DrawTurned(only.s, nullptr, copy));
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                differing += all.At(x, y) != only.At(x, y) ? 1 : 0;
+                drawn += all.At(x, y) != 0xff203040 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 100);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // An opaque copy overwrites exactly the pixels inside the frame and the clip, wherever it lies.
 TEST(SoftwareBlit, AnOpaqueCopyIsClippedToTheFrameAndTheClip) {
     Surface picture(40, 20);

@@ -86,6 +86,20 @@ PictureCache::Opacity OpacityOf(const DecodedPicture& picture) {
     o.inside = o.all;
     constexpr int b = PictureCache::kOpaqueBorder;
     int w = picture.width, h = picture.height;
+    if (!o.all && pixels.size() >= static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            int first = 0;
+            while (first < w && (row[first] >> 24) == 0) ++first;
+            if (first == w) continue;
+            int last = w - 1;
+            while ((row[last] >> 24) == 0) --last;
+            x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+        }
+        // A wholly clear picture keeps one pixel, so that "all of it" is never read into it.
+        o.content = x1 < 0 ? SDL_Rect{0, 0, 1, 1} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
     if (o.all || w <= 2 * b || h <= 2 * b || pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
         return o;
     o.inside = true;
@@ -380,7 +394,7 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
     };
     auto use = [&](Raster& r) {
         r.lastUsed = frame_;
-        return Picture{r.texture, r.tint != kNoTint, r.opacity.all, r.opacity.inside};
+        return Picture{r.texture, r.tint != kNoTint, r.opacity.all, r.opacity.inside, r.opacity.content};
     };
     Raster* plain = nullptr;
     for (Raster& r : source.rasters) {

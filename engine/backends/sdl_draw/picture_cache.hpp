@@ -43,6 +43,7 @@ public:
     static constexpr int kOpaqueBorder = 2;
     struct Opacity {
         bool all = false, inside = false;
+        SDL_Rect content{0, 0, 0, 0};  // the pixels with any alpha (0 x 0: the whole picture)
     };
 
     struct Picture {
@@ -52,6 +53,8 @@ public:
         // Every pixel at least kOpaqueBorder pixels inside the edges is opaque (a picture whose
         // edge pixels are only partly covered, as a scaled backdrop's are).
         bool opaqueInside = false;
+        // The part of the texture that is not wholly clear, in its pixels (0 x 0: all of it).
+        SDL_Rect content{0, 0, 0, 0};
     };
     // A texture showing the picture for drawing at `width` × `height` pixels (it may be a raster
     // of another size, to be scaled). An SVG drawn with `tint` (0xRRGGBB, multiplied into its

@@ -74,7 +74,7 @@ SDL_Surface* SdlRenderer::SoftwareTarget() {
 }
 
 bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double degrees,
-                             SDL_RendererFlip flip, const Color& color) {
+                             SDL_RendererFlip flip, const Color& color, const SDL_Rect& content) {
     SDL_Surface* target = SoftwareTarget();
     Uint32 format = 0;
     int w = 0, h = 0;
@@ -92,6 +92,8 @@ bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double 
     copy.height = h;
     copy.pitch = pitch;
     copy.dst = dst;
+    // A content rectangle found on a raster of another size (a stand-in) does not apply.
+    if (content.x + content.w <= w && content.y + content.h <= h) copy.content = content;
     copy.degrees = degrees;
     copy.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
     copy.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
@@ -291,7 +293,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
                                  : TintOf(color) == PictureCache::kNoTint &&
                                        CopyInSoftware(texture, dst, Channel(color.a), false);
             if (!copied) CopyWhole(renderer_, texture, dst);
-        } else if (!CopyTurned(texture, dst, angle, flip, color)) {
+        } else if (!CopyTurned(texture, dst, angle, flip, color, picture.content)) {
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
         }
     };

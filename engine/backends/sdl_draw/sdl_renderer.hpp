@@ -87,7 +87,7 @@ private:
     // A turned or flipped copy drawn straight onto the software renderer's surface (see
     // software_blit.hpp); false where that cannot be done, to be drawn by SDL instead.
     bool CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double degrees, SDL_RendererFlip flip,
-                    const Color& color);
+                    const Color& color, const SDL_Rect& content);
     // An opaque copy of a texture's own size straight onto the software renderer's surface, within
     // the clip of the graphic being drawn; false where that cannot be done.
     bool CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst);

@@ -186,15 +186,27 @@ bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& cop
     double cs = std::cos(rad), sn = std::sin(rad);
     double cx = copy.dst.x + copy.dst.w / 2.0, cy = copy.dst.y + copy.dst.h / 2.0;
     double halfW = copy.dst.w / 2.0, halfH = copy.dst.h / 2.0;
-    // The turned picture's bounds on the output, and the part of them to draw.
-    double reachX = std::fabs(cs) * halfW + std::fabs(sn) * halfH + 1;
-    double reachY = std::fabs(sn) * halfW + std::fabs(cs) * halfH + 1;
+    // The part of the picture that shows, and its turned bounds on the output: each corner in the
+    // picture's own units about its centre (mirrored when flipped), turned clockwise.
+    SDL_Rect content =
+        copy.content.w > 0 && copy.content.h > 0 ? copy.content : SDL_Rect{0, 0, copy.width, copy.height};
+    const double unitX = copy.dst.w / copy.width, unitY = copy.dst.h / copy.height;
+    double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+    for (int corner = 0; corner < 4; ++corner) {
+        double u = content.x + ((corner & 1) ? content.w : 0), v = content.y + ((corner & 2) ? content.h : 0);
+        if (copy.flipX) u = copy.width - u;
+        if (copy.flipY) v = copy.height - v;
+        double qx = u * unitX - halfW, qy = v * unitY - halfH;
+        double px = cx + cs * qx - sn * qy, py = cy + sn * qx + cs * qy;
+        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py),
+        bottom = std::max(bottom, py);
+    }
     SDL_Rect area{0, 0, target->w, target->h};
     if (clip && !SDL_IntersectRect(&area, clip, &area)) return true;
-    int x0 = std::max(area.x, static_cast<int>(std::floor(cx - reachX)));
-    int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(cx + reachX)));
-    int y0 = std::max(area.y, static_cast<int>(std::floor(cy - reachY)));
-    int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(cy + reachY)));
+    int x0 = std::max(area.x, static_cast<int>(std::floor(left)) - 2);
+    int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(right)) + 2);
+    int y0 = std::max(area.y, static_cast<int>(std::floor(top)) - 2);
+    int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(bottom)) + 2);
     if (x0 >= x1 || y0 >= y1) return true;
 
     // An output pixel's centre, relative to the centre, turned back and scaled into the picture:
@@ -224,14 +236,16 @@ bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& cop
         // Texel coordinates at x0, less the half texel to the centres.
         double u = dux * dx + duy * dy + uBase - 0.5, v = dvx * dx + dvy * dy + vBase - 0.5;
         double from = x0, to = x1;
-        Span(u - x0 * dux, dux, -1, copy.width, from, to);
-        Span(v - x0 * dvx, dvx, -1, copy.height, from, to);
+        Span(u - x0 * dux, dux, content.x - 1, content.x + content.w, from, to);
+        Span(v - x0 * dvx, dvx, content.y - 1, content.y + content.h, from, to);
         if (from >= to) continue;
         int xa = static_cast<int>(from), xb = static_cast<int>(to);
-        auto fu = static_cast<int64_t>(std::floor((u + (xa - x0) * dux) * kOne));
-        auto fv = static_cast<int64_t>(std::floor((v + (xa - x0) * dvx) * kOne));
+        // Stepped in fixed point from the surface's first column, whichever part of the row is
+        // visited, so a pixel samples the same place however the row is cut.
         auto stepU = static_cast<int64_t>(std::llround(dux * kOne)),
              stepV = static_cast<int64_t>(std::llround(dvx * kOne));
+        int64_t fu = static_cast<int64_t>(std::floor((u - x0 * dux) * kOne)) + xa * stepU;
+        int64_t fv = static_cast<int64_t>(std::floor((v - x0 * dvx) * kOne)) + xa * stepV;
         auto* row = reinterpret_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch;
         for (int x = xa; x < xb; ++x, fu += stepU, fv += stepV) {
             auto iu = static_cast<int32_t>(fu >> 16), iv = static_cast<int32_t>(fv >> 16);

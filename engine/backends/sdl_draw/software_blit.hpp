@@ -18,6 +18,9 @@ struct TurnedCopy {
     // The picture: ARGB8888 pixels, `pitch` bytes a row.
     const void* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
+    // The part of the picture that is not wholly clear, in its pixels (0 x 0: all of it): only
+    // what it covers is visited.
+    SDL_Rect content{0, 0, 0, 0};
     // Where the picture lies before it is turned, in output pixels (it may be scaled).
     SDL_FRect dst{};
     // Turned clockwise on the output (y down) about the centre of `dst`, after flipping.
