@@ -246,14 +246,16 @@ int GameRun::Finish() {
     sdk::AbortAllTransfers();
     // The run played on without storing what the player did, or the services' events: one last
     // try, then say what was lost where it is seen last, and fail the run.
-    std::vector<std::pair<uint64_t, std::filesystem::path>> queues;
-    if (analytics_) queues.emplace_back(analytics_->Close(), analytics_->queue().file());
-    if (attribution_) queues.emplace_back(attribution_->Close(), attribution_->queue().file());
-    for (const auto& [lost, file] : queues) {
+    std::vector<std::pair<uint64_t, const sdk::DurableQueue*>> queues;
+    if (analytics_) queues.emplace_back(analytics_->Close(), &analytics_->queue());
+    if (attribution_) queues.emplace_back(attribution_->Close(), &attribution_->queue());
+    for (const auto& [lost, queue] : queues) {
         if (lost == 0) continue;
+        std::string cause = queue->failure();
         std::cerr << "volleytone: " << lost << (lost == 1 ? " event" : " events")
-                  << " could not be stored in '" << file.string()
-                  << "' nor sent (see the warnings above); they are lost\n";
+                  << " could not be stored in '" << queue->file().string() << "'"
+                  << (cause.empty() ? "" : " (" + cause + ")") << " nor sent; "
+                  << (lost == 1 ? "it is" : "they are") << " lost\n";
         if (code == 0) code = 1;
     }
     if (store_ && !store_->Close()) {

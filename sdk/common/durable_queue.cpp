@@ -56,6 +56,15 @@ void AppendLines(std::string& out, const auto& events) {
     }
 }
 
+// The cause in a durable file's line about a failed save: 'tag: cannot save "file": <cause>; <what
+// becomes of it>'.
+std::string CauseOf(const std::string& line) {
+    size_t begin = line.find("\": ");
+    size_t end = line.rfind("; ");
+    if (begin == std::string::npos || end == std::string::npos || end < begin + 3) return line;
+    return line.substr(begin + 3, end - begin - 3);
+}
+
 // Removes the events up to `seq` from the front of `events`; true when some went.
 bool PopUpTo(std::deque<QueuedEvent>& events, uint64_t seq) {
     bool popped = false;
@@ -106,13 +115,19 @@ void DurableQueue::Open() {
     durable_.KeepNoBackup();
     QueueFileContents contents;
     bool read = durable_.Load([&](const std::string& bytes, std::string& reason) {
-        contents = ParseQueueFile(bytes);
+        contents = ParseQueueFile(bytes, options_.maxEvents);
         reason = contents.refused;
         return reason.empty();
     });
     if (!read) contents = QueueFileContents();
     for (const std::string& problem : contents.problems)
         engine::Log::Warning("Event queue '" + name + "', " + problem + ": skipped");
+    // A queue leaves up to StaleLimit() dropped lines in its file; more means a file it did not write.
+    if (contents.droppedUnread > StaleLimit()) {
+        engine::Log::Warning("Event queue '" + name + "' holds more than " +
+                             std::to_string(options_.maxEvents) + " events: the oldest " +
+                             std::to_string(contents.droppedUnread) + " are dropped");
+    }
     bool damaged = !contents.problems.empty() && !(contents.tornTail && contents.problems.size() == 1);
     if (damaged) {
         // Kept for whoever wants to look; the rewrite below replaces it.
@@ -134,6 +149,7 @@ void DurableQueue::Open() {
     // Events past the bound are ones a full queue dropped and left in the file (see StaleLimit):
     // dropped again here and counted, they wait in the file for the writer's next rewrite.
     EnforceBound(warning, staleInFile_);
+    staleInFile_ += contents.droppedUnread;  // dropped unread by the reader, still in the file
     if (!warning.empty() && warn_) warn_(warning);
     // A header that lacks the install id is written now, so the id drawn here is the one kept.
     if (!read || !contents.problems.empty() || !contents.hasHeader || contents.install.empty() ||
@@ -141,7 +157,11 @@ void DurableQueue::Open() {
         // A failure is logged by the file itself; the writer tries again.
         std::string failure;
         rewriteWanted_ = !RewriteFile(nextSeq_, dropped_, failure);
-        if (!rewriteWanted_) staleInFile_ = 0;
+        if (rewriteWanted_) {
+            failure_ = CauseOf(failure);
+        } else {
+            staleInFile_ = 0;
+        }
     }
     // From here on the file is the writer thread's: what it reports goes through `warn`.
     durable_.SetLog([this](engine::LogLevel, const std::string& text) { fileLines_.push_back(text); });
@@ -298,6 +318,7 @@ void DurableQueue::WriterLoop() {
             if (writeWarned_)
                 warnings.push_back("Event queue '" + options_.file.string() + "' is written again");
             writeWarned_ = false;
+            failure_.clear();
         } else {
             for (QueuedEvent& event : written_) unstored_.push_back(std::move(event));
             rewriteWanted_ = rewrite;
@@ -309,6 +330,7 @@ void DurableQueue::WriterLoop() {
                                                  "); events are kept in memory and the write is retried");
             }
             writeWarned_ = true;
+            failure_ = rewrite ? CauseOf(failure) : failure;
         }
         written_.clear();
         changed_.notify_all();
@@ -414,6 +436,11 @@ void DurableQueue::WakeWaiters() {
 DurableQueue::Stats DurableQueue::stats() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return {stored_.size() + unstored_.size() + pendingCount_, flushedSeq_, dropped_};
+}
+
+std::string DurableQueue::failure() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
 }
 
 std::string DurableQueue::install() const {

@@ -100,6 +100,8 @@ public:
     std::string install() const;
     std::vector<QueuedEvent> Snapshot() const;
     const std::filesystem::path& file() const { return options_.file; }
+    // Why the last write failed ("Permission denied"); empty when the last one worked.
+    std::string failure() const;
 
 private:
     enum class Appended { Yes, Failed, FileGone };
@@ -144,6 +146,7 @@ private:
     uint64_t dropped_ = 0;
     size_t staleInFile_ = 0;  // dropped events whose lines are still in the file (writer thread)
     uint64_t lost_ = 0;
+    std::string failure_;
     bool dropWarned_ = false;
     bool writeFailed_ = false;  // the last reported write failed (Flush clears it to wait for the next)
     bool writeWarned_ = false;  // a failure was reported and no write has worked since

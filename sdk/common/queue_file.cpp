@@ -27,14 +27,33 @@ QueueFileContents Refused(std::string why) {
 }
 }  // namespace
 
-QueueFileContents ParseQueueFile(std::string_view bytes) {
+// Where the newest `keep` whole lines that are not empty begin (0: there are no more than that).
+size_t StartOfNewest(std::string_view bytes, size_t keep) {
+    size_t end = bytes.rfind('\n');  // a cut-short last line is not counted
+    for (size_t kept = 0; end != std::string_view::npos && end > 0;) {
+        size_t before = bytes.rfind('\n', end - 1);
+        size_t start = before == std::string_view::npos ? 0 : before + 1;
+        if (start < end && ++kept == keep) return start;
+        end = before;
+    }
+    return 0;
+}
+
+QueueFileContents ParseQueueFile(std::string_view bytes, size_t keepNewest) {
     QueueFileContents contents;
     std::string refused;
+    const size_t oldestKept = keepNewest < bytes.size() ? StartOfNewest(bytes, keepNewest) : 0;
     size_t lineNumber = 0;
     size_t start = 0;
     while (start < bytes.size()) {
         ++lineNumber;
         size_t end = bytes.find('\n', start);
+        if (end != std::string_view::npos && start < oldestKept && lineNumber > 1) {
+            // Older than the newest the queue keeps: dropped unread, as the queue would drop it.
+            contents.droppedUnread += end > start;
+            start = end + 1;
+            continue;
+        }
         std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (end == std::string_view::npos) {
             contents.tornTail = true;
@@ -76,6 +95,7 @@ QueueFileContents ParseQueueFile(std::string_view bytes) {
         }
         contents.events.push_back({seq, std::string(line)});
     }
+    contents.dropped += contents.droppedUnread;
     if (!contents.events.empty() && contents.nextSeq <= contents.events.back().seq)
         contents.nextSeq = contents.events.back().seq + 1;
     return contents;

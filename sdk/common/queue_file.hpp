@@ -7,6 +7,7 @@
 // then one event a line, oldest first, each carrying its sequence number first:
 //   {"seq":121,"local":"2026-05-01T18:30:00","name":"levelstart","params":{"level_name":"Viper_9"}}
 // `install` and `seq` together name an event for good, so a collector can tell a resent batch.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,9 +26,10 @@ struct QueuedEvent {
 
 struct QueueFileContents {
     bool hasHeader = false;
-    std::string install;   // from the header; empty when absent
-    uint64_t nextSeq = 1;  // at least one past the newest event read
-    uint64_t dropped = 0;  // events dropped so far because the queue was full
+    std::string install;         // from the header; empty when absent
+    uint64_t nextSeq = 1;        // at least one past the newest event read
+    uint64_t dropped = 0;        // events dropped so far because the queue was full
+    uint64_t droppedUnread = 0;  // of them, the lines this read skipped (beyond `keepNewest`)
     std::vector<QueuedEvent> events;
     // A last line without its line feed (a write cut short by a crash); it is not in `events`.
     bool tornTail = false;
@@ -40,7 +42,9 @@ struct QueueFileContents {
 
 // Reads the stored form. Never throws: a line that is not a JSON object with a positive whole
 // `seq` (or the header) is skipped and named in `problems`; a seq past kMaxStoredSeq refuses the file.
-QueueFileContents ParseQueueFile(std::string_view bytes);
+// Lines before the newest `keepNewest` (after the header) are not read, only counted in `dropped`:
+// a queue that keeps no more would drop them anyway.
+QueueFileContents ParseQueueFile(std::string_view bytes, size_t keepNewest = SIZE_MAX);
 
 // Appends the header line (with its line feed) to `out`.
 void AppendQueueHeader(std::string& out, std::string_view install, uint64_t nextSeq, uint64_t dropped);

@@ -221,7 +221,9 @@ TEST(Services, EventsNeitherStoredNorSentAreCountedAndFailTheRun) {
     RunResult lost =
         RunApp(dir.path(), std::string(kOpenWeaponOffline) + "quit\n", "--data-dir " + Quote(data.string()));
     EXPECT_EQ(lost.exitCode, 1) << lost.errors;
-    EXPECT_NE(lost.errors.find("could not be stored in '" + file.string() + "' nor sent"), std::string::npos)
+    EXPECT_NE(lost.errors.find("could not be stored in '" + file.string() +
+                               "' (Operation not permitted) nor sent; "),
+              std::string::npos)
         << lost.errors;
 
     sdk::testing::Collector collector;

@@ -124,9 +124,10 @@ TEST_F(StoredData, AnUnwritableDataFolderPlaysOnThenEndsNonZeroSayingTheDataWasN
     EXPECT_NE(last.find("the player's data could not be stored in '" + dataDir + "'"), std::string::npos)
         << r.errors;
     // Just before it, the opened weapon's event, which reached neither the disk nor a collector.
-    EXPECT_NE(r.errors.find("volleytone: 1 event could not be stored in '" + dataDir +
-                            "/analytics_queue.jsonl' nor sent"),
-              std::string::npos)
+    EXPECT_NE(
+        r.errors.find("volleytone: 1 event could not be stored in '" + dataDir +
+                      "/analytics_queue.jsonl' (opening the folder: Not a directory) nor sent; it is lost"),
+        std::string::npos)
         << r.errors;
 }
 

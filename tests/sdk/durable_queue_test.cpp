@@ -126,6 +126,25 @@ TEST_F(DurableQueueTest, AFullQueueRewritesItsFileOnceInATenthOfTheBoundNotOnEve
     EXPECT_EQ(again.Append("{}"), 126u);
 }
 
+// A file holding more than the bound (written by a build with a larger one, say): the oldest are
+// dropped on opening, unread, counted once, and the file is written back within the bound.
+TEST_F(DurableQueueTest, FileBeyondTheBoundOpensWithTheNewestAndCountsTheRestOnce) {
+    std::string bytes;
+    AppendQueueHeader(bytes, "abc", 1, 0);
+    for (int seq = 1; seq <= 5; ++seq) bytes += "{\"seq\":" + std::to_string(seq) + "}\n";
+    Write(folder / "queue.jsonl", bytes);
+    for (int run = 0; run < 2; ++run) {
+        engine::LogCapture log;
+        DurableQueue queue(Options(3), warnings.Sink());
+        EXPECT_EQ(
+            log.Contains(engine::LogLevel::Warning, "holds more than 3 events: the oldest 2 are dropped"),
+            run == 0);
+        EXPECT_EQ(Seqs(queue.Snapshot()), (std::vector<uint64_t>{3, 4, 5})) << run;
+        EXPECT_EQ(queue.stats().dropped, 2u) << run;
+        EXPECT_EQ(queue.install(), "abc");
+    }
+}
+
 TEST_F(DurableQueueTest, WriteThatFailsKeepsTheEventsUntilTheDiskTakesThemAgain) {
     DurableQueue queue(Options(), warnings.Sink());
     // The queue file's place is taken by a folder: every write fails.

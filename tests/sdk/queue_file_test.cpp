@@ -62,6 +62,28 @@ TEST(QueueFile, DamagedLinesAreSkippedAndNamed) {
     }
 }
 
+// Only the newest lines a queue keeps are read; the older ones are counted as dropped unread.
+TEST(QueueFile, LinesBeyondTheNewestKeptAreDroppedUnread) {
+    std::string bytes;
+    AppendQueueHeader(bytes, "abc", 1, 3);
+    bytes += "{\"seq\":1}\nnot even json\n\n{\"seq\":3}\n{\"seq\":4}\n{\"seq\":5}\n{\"seq\":6,\"cut";
+    struct Case {
+        size_t keep;
+        std::vector<uint64_t> seqs;
+        uint64_t unread;
+    };
+    for (const Case& c :
+         {Case{2, {4, 5}, 3}, Case{3, {3, 4, 5}, 2}, Case{5, {1, 3, 4, 5}, 0}, Case{100, {1, 3, 4, 5}, 0}}) {
+        QueueFileContents read = ParseQueueFile(bytes, c.keep);
+        EXPECT_EQ(Seqs(read), c.seqs) << c.keep;
+        EXPECT_EQ(read.droppedUnread, c.unread) << c.keep;
+        EXPECT_EQ(read.dropped, 3 + c.unread) << c.keep;
+        EXPECT_EQ(read.install, "abc");
+        EXPECT_TRUE(read.tornTail);
+        EXPECT_EQ(read.nextSeq, 6u);
+    }
+}
+
 // A stored seq near the end of the count would make the next ones wrap: the file is refused
 // whole, naming the line, rather than read and run out of numbers.
 TEST(QueueFile, SeqsThatLeaveNoRoomRefuseTheFile) {
