@@ -113,20 +113,27 @@ private:
     std::optional<sdk::AnalyticsSdk> analytics_;
     std::optional<sdk::AttributionSdk> attribution_;
     std::optional<engine::ScriptRunner> runner_;
+    // The facades point at this run's trace and services while the run lives; declared last, they
+    // let go first, before the services and the world are destroyed.
+    std::optional<engine::UseScope<std::ostream>> traceInUse_;
+    std::optional<engine::UseScope<engine::PrefsStore>> prefsInUse_;
+    std::optional<engine::UseScope<engine::LocalNotifications>> notificationsInUse_;
+    std::optional<engine::UseScope<sdk::AnalyticsSdk>> analyticsInUse_;
+    std::optional<engine::UseScope<sdk::AttributionSdk>> attributionInUse_;
 };
 
 int GameRun::Start() {
     const app::Options& options = options_;
     if (options.trace) {
         if (*options.trace == "-") {
-            engine::Trace::SetOutput(&std::cout);
+            traceInUse_.emplace(engine::Trace::Use(&std::cout));
         } else {
             traceFile_.open(*options.trace, std::ios::binary | std::ios::trunc);
             if (!traceFile_) {
                 std::cerr << "volleytone: cannot write the trace to '" << *options.trace << "'\n";
                 return 2;
             }
-            engine::Trace::SetOutput(&traceFile_);
+            traceInUse_.emplace(engine::Trace::Use(&traceFile_));
         }
         // A trace that cannot be written ends the run: its caller would read a cut-short record.
         engine::Trace::OnWriteFailure([] { stopRequested.store(true); });
@@ -179,9 +186,9 @@ int GameRun::Start() {
     engine::Connectivity::SetOnline(!options.offline);
 
     store_.emplace(options.dataDir);
-    engine::Prefs::Use(&*store_);
+    prefsInUse_.emplace(engine::Prefs::Use(&*store_));
     notifications_.emplace(options.dataDir);
-    engine::LocalNotifications::Use(&*notifications_);
+    notificationsInUse_.emplace(engine::LocalNotifications::Use(&*notifications_));
 
     // The outside services keep their queues and stored values beside the preferences. Headless
     // runs see their answers at frames fixed by the virtual clock.
@@ -191,12 +198,12 @@ int GameRun::Start() {
     analyticsOptions.remoteConfigUrl = options.remoteConfigUrl;
     analyticsOptions.completion = window_ ? sdk::CompletionMode::Live : sdk::CompletionMode::Fixed;
     analytics_.emplace(world_, analyticsOptions);
-    sdk::AnalyticsSdk::Use(&*analytics_);
+    analyticsInUse_.emplace(sdk::AnalyticsSdk::Use(&*analytics_));
     sdk::AttributionSdkOptions attributionOptions;
     attributionOptions.dataFolder = options.dataDir;
     attributionOptions.collectorUrl = options.attributionUrl;
     attribution_.emplace(world_, attributionOptions);
-    sdk::AttributionSdk::Use(&*attribution_);
+    attributionInUse_.emplace(sdk::AttributionSdk::Use(&*attribution_));
 
     content::RegisterTemplates();
     content::RegisterScenes(world_);
@@ -263,25 +270,17 @@ int GameRun::Finish() {
                   << "' (see the errors above); this run's settings, unlocks and counts are lost\n";
         if (code == 0) code = 1;
     }
-    engine::LocalNotifications::Use(nullptr);
-    sdk::AttributionSdk::Use(nullptr);
-    sdk::AnalyticsSdk::Use(nullptr);
-    engine::Prefs::Use(nullptr);
     if (engine::Trace::Failed()) {
         std::cerr << "volleytone: cannot write the trace to '" << *options_.trace
                   << "': " << engine::Trace::Failure() << "\n";
         code = 2;
     }
-    engine::Trace::SetOutput(nullptr);
     return code;
 }
 
 int Run(const app::Options& options) {
     GameRun run(options);
-    if (int code = run.Start()) {
-        engine::Trace::SetOutput(nullptr);
-        return code;
-    }
+    if (int code = run.Start()) return code;
     run.Play();
     return run.Finish();
 }

@@ -67,7 +67,7 @@ void BM_HomeListStep(benchmark::State& state) {
     WriteAssets(folder.path(), copies);
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
-    engine::Prefs::Use(&prefs);
+    auto prefsInUse = engine::Prefs::Use(&prefs);
     engine::AssetStore::SetRoot(folder.path());
     sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
     {
@@ -88,7 +88,6 @@ void BM_HomeListStep(benchmark::State& state) {
         state.counters["weapons"] = 15.0 * copies;
         state.counters["step_ms"] = total / static_cast<double>(state.iterations());
     }
-    engine::Prefs::Use(nullptr);
     sdk::ads::AdSandbox::Reset();
 }
 BENCHMARK(BM_HomeListStep)->Arg(1)->Arg(10)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -57,13 +58,12 @@ public:
         engine::Log::SetPrintLevel(engine::LogLevel::Error);
         sdk::ads::AdSandbox::Reset();
         sdk::ads::AdSandbox::SetFillMode(fill);
-        engine::Prefs::Use(&prefs_);
         engine::AssetStore::SetRoot(VT_ASSET_ROOT);
         engine::Input::Reset();
         engine::Random::InitState(3);
         engine::Screen::SetDevice(width, height,
                                   {0, 0, static_cast<float>(width), static_cast<float>(height)});
-        engine::Trace::SetOutput(&trace_);
+        traceInUse_.emplace(engine::Trace::Use(&trace_));
         // No test ads: the game's own screens are played.
         sdk::ads::AdSandbox::Configure(3, sdk::ads::FillMode::None);
         content::RegisterTemplates();
@@ -72,9 +72,7 @@ public:
     }
     ~PlayedApp() {
         sdk::ads::AdSandbox::Reset();
-        engine::Trace::SetOutput(nullptr);
         engine::Input::Reset();
-        engine::Prefs::Use(nullptr);
     }
     PlayedApp(const PlayedApp&) = delete;
     PlayedApp& operator=(const PlayedApp&) = delete;
@@ -147,7 +145,9 @@ private:
     std::ostream trace_;
     engine::PrefsStore prefs_ = engine::PrefsStore::MemoryOnly();
     engine::World world_;
+    engine::UseScope<engine::PrefsStore> prefsInUse_ = engine::Prefs::Use(&prefs_);
     engine::OffscreenFrame frame_;
+    std::optional<engine::UseScope<std::ostream>> traceInUse_;
 };
 
 }  // namespace bench

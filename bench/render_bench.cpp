@@ -59,7 +59,7 @@ void DragUp(engine::World& world, int frames) {
 void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = nullptr, int scrolls = 0) {
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
-    engine::Prefs::Use(&prefs);
+    auto prefsInUse = engine::Prefs::Use(&prefs);
     engine::AssetStore::SetRoot(VT_ASSET_ROOT);
     // No test ads: the screens themselves are measured.
     sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
@@ -96,7 +96,6 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
         state.counters["sprites"] = stats.sprites;
         state.counters["rasters"] = static_cast<double>(stats.rasters);
     }
-    engine::Prefs::Use(nullptr);
 }
 
 void BM_LoadingScreen(benchmark::State& state) {

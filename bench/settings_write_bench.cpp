@@ -28,7 +28,7 @@ constexpr const char* kScratchPrefix = "vt_settings_bench";
 // A loaded settings API on `store`, with a player's unlocked weapons, a filled histogram and the
 // two listeners the write reaches.
 void RunWrites(benchmark::State& state, engine::PrefsStore& store) {
-    engine::Prefs::Use(&store);
+    auto storeInUse = engine::Prefs::Use(&store);
     Varnexa::DataTrigger::Clear();
     {
         engine::World world;
@@ -57,7 +57,6 @@ void RunWrites(benchmark::State& state, engine::PrefsStore& store) {
         state.counters["document_bytes"] = static_cast<double>(api.Model()->Document().size());
     }
     Varnexa::DataTrigger::Clear();
-    engine::Prefs::Use(nullptr);
 }
 
 void BM_SettingsWriteDurable(benchmark::State& state) {

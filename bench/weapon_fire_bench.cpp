@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 
@@ -53,7 +54,6 @@ public:
         engine::Random::InitState(1);
         engine::Input::Reset();
         engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        engine::Prefs::Use(&store);
         using namespace Varnexa;
         auto& bus = world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
         world.CreateObject("DataAPIController").AddComponent<DataAPIController>().OnInit(nullptr);
@@ -81,15 +81,11 @@ public:
         auto* rifle = gun.GetComponent<GunWeapon>();
         rifle->_NumberAmor = rifle->NumberBullet = 20;
         bus.Notify("OnAutoChange");
-        engine::Trace::SetOutput(&trace);
+        traceInUse.emplace(engine::Trace::Use(&trace));
         Frame();
         engine::Input::PointerDown({540, 960});
     }
-    ~FiringScene() {
-        engine::Trace::SetOutput(nullptr);
-        engine::Input::Reset();
-        engine::Prefs::Use(nullptr);
-    }
+    ~FiringScene() { engine::Input::Reset(); }
     void Frame() {
         engine::Input::BeginFrame();
         world.Step(1.0 / 60);
@@ -104,7 +100,9 @@ public:
     std::ostream trace;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
     engine::World world;
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     ShotCounter* counter = nullptr;
+    std::optional<engine::UseScope<std::ostream>> traceInUse;
 };
 
 // Heap allocations over 200 shots of automatic fire after the first 20 (pool warm); must be 0.

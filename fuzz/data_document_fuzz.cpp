@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto [document, timeplay] = fuzz::SplitAt(input, std::string_view("\0\xff", 2));
 
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
-    engine::Prefs::Use(&store);
+    auto storeInUse = engine::Prefs::Use(&store);
     engine::LogCapture quiet;
     bool stored = store.SetString(Varnexa::DataPath::DataKey, document);
     Varnexa::DataBaseModel model;
@@ -40,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Varnexa::TimePlayHistogram histogram = Varnexa::TimePlayHistogram::Parse(timeplay);
     FUZZ_CHECK(Varnexa::TimePlayHistogram::Parse(histogram.ToText()) == histogram);
-    engine::Prefs::Use(nullptr);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/time.hpp"
+#include "engine/core/use_scope.hpp"
 #include "engine/prefs/durable_file.hpp"
 
 namespace engine {
@@ -68,9 +69,9 @@ public:
     // A service that keeps its schedule in memory only.
     static LocalNotifications MemoryOnly();
 
-    // The service the game uses: the one given to Use (not owned; it must outlive its use), else a
-    // process-wide memory-only one. Null goes back to that one.
-    static void Use(LocalNotifications* service) { service_ = service; }
+    // The service the game uses: the one given to Use (not owned; it must outlive the returned
+    // scope) until that scope ends, else a process-wide memory-only one (null names that one).
+    static UseScope<LocalNotifications> Use(LocalNotifications* service) { return {service_, service}; }
     static LocalNotifications& Service();
 
     // The channel registered under `id`, or null.

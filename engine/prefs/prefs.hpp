@@ -7,15 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/use_scope.hpp"
 #include "engine/prefs/prefs_store.hpp"
 
 namespace engine {
 
 class Prefs {
 public:
-    // Makes `store` (not owned; it must outlive its use) the store behind the facade; null goes
-    // back to the memory-only store.
-    static void Use(PrefsStore* store) { store_ = store; }
+    // Makes `store` (not owned; it must outlive the scope) the store behind the facade until the
+    // returned scope ends, then the one before; null is the memory-only store.
+    static UseScope<PrefsStore> Use(PrefsStore* store) { return {store_, store}; }
     // The store in use: the one given to Use, else the process-wide memory-only store.
     static PrefsStore& Store();
 

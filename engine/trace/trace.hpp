@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/use_scope.hpp"
+
 namespace engine {
 
 class TraceLine;
@@ -21,6 +23,12 @@ public:
     // Sends lines to `out` (not owned; null turns the trace off). Lines are flushed per line.
     // Clears an earlier write failure.
     static void SetOutput(std::ostream* out);
+    // SetOutput(out) until the returned scope ends, then the output before (a test's or a run's
+    // trace, held beside the stream).
+    static UseScope<std::ostream> Use(std::ostream* out) {
+        failure_.clear();
+        return {out_, out};
+    }
     // A line that could not be written (a full disk, a closed pipe) turns the trace off, records
     // why, and calls `onFailure` once (the app stops its run: a lost trace is not a passed one).
     static void OnWriteFailure(std::function<void()> onFailure);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/use_scope.hpp"
 #include "sdk/analytics/remote_config.hpp"
 #include "sdk/common/batch_uploader.hpp"
 #include "sdk/common/durable_queue.hpp"
@@ -65,7 +66,8 @@ public:
     AnalyticsSdk& operator=(const AnalyticsSdk&) = delete;
 
     // The SDK the app talks to (not owned; null: none, and the calls below are not reachable).
-    static void Use(AnalyticsSdk* sdk) { current_ = sdk; }
+    // Makes `sdk` the one serving the app until the returned scope ends, then the one before.
+    static engine::UseScope<AnalyticsSdk> Use(AnalyticsSdk* sdk) { return {current_, sdk}; }
     static AnalyticsSdk* Current() { return current_; }
 
     // Starts the dependency check-and-fix; `continuation` runs on a worker thread with the status.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/use_scope.hpp"
 #include "sdk/common/batch_uploader.hpp"
 #include "sdk/common/durable_queue.hpp"
 #include "sdk/common/workers.hpp"
@@ -56,7 +57,8 @@ public:
     AttributionSdk(const AttributionSdk&) = delete;
     AttributionSdk& operator=(const AttributionSdk&) = delete;
 
-    static void Use(AttributionSdk* sdk) { current_ = sdk; }
+    // Makes `sdk` the one serving the app until the returned scope ends, then the one before.
+    static engine::UseScope<AttributionSdk> Use(AttributionSdk* sdk) { return {current_, sdk}; }
     static AttributionSdk* Current() { return current_; }
 
     // Starts the service with the app's token (its start-up component does this); records

@@ -277,14 +277,13 @@ TEST(PrefsFacade, UsesTheGivenStoreElseAMemoryOnlyOne) {
     Prefs::SetInt("where", 1);
     {
         PrefsStore disk(dir.path());
-        Prefs::Use(&disk);
+        auto inUse = Prefs::Use(&disk);
         EXPECT_EQ(&Prefs::Store(), &disk);
         EXPECT_FALSE(Prefs::HasKey("where"));
         EXPECT_TRUE(Prefs::SetInt("where", 2));
         EXPECT_TRUE(Prefs::SetString("name", "Ada"));
         EXPECT_TRUE(Prefs::SetFloat("volume", 0.75f));
         EXPECT_TRUE(Prefs::DeleteKey("name"));
-        Prefs::Use(nullptr);
     }
     EXPECT_FALSE(Prefs::Store().Persistent());
     EXPECT_EQ(Prefs::GetInt("where"), 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,15 +62,17 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
     engine::World world;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::stringstream trace;
     AdMgr* ads = nullptr;
     std::vector<AdInforParam> revenue;
     std::vector<std::string> analytics;
     std::vector<std::string> topics;
+    // On once the scene is set up, so the trace holds what the test does.
+    std::optional<engine::UseScope<std::ostream>> traceInUse;
 
     void SetUp() override {
         engine::AssetStore::SetRoot(std::string(VT_BINARY_DIR) + "/assets");
-        engine::Prefs::Use(&store);
         engine::Input::Reset();
         engine::Connectivity::SetOnline(true);
         ResetSdks();
@@ -90,16 +93,14 @@ protected:
         analyticsMgr.records = &revenue;
         analyticsMgr._typeAnalytics = {AnalyticsMgr::AnalyticType::Engine};
         ads = &world.CreateObject("Managers").AddComponent<AdMgr>();
-        engine::Trace::SetOutput(&trace);
+        traceInUse.emplace(engine::Trace::Use(&trace));
     }
     void TearDown() override {
-        engine::Trace::SetOutput(nullptr);
         AnalyticsService::logEvent = nullptr;
         DialogGiftWeapon::showRewardedInterstitial = nullptr;
         ResetSdks();
         DataTrigger::Clear();
         engine::Connectivity::SetOnline(true);
-        engine::Prefs::Use(nullptr);
     }
     static void ResetSdks() {
         sdk::ads::AdSandbox::Reset();

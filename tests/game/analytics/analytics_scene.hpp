@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,15 +27,17 @@ class AnalyticsScene : public ::testing::Test {
 protected:
     engine::World world;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::ostringstream trace;
+    engine::UseScope<std::ostream> traceInUse = engine::Trace::Use(&trace);
     Base::DesignPattern::Observer* bus = nullptr;
     GameMgr* game = nullptr;
     std::unique_ptr<sdk::AnalyticsSdk> analytics;
     std::unique_ptr<sdk::AttributionSdk> attribution;
+    std::optional<engine::UseScope<sdk::AnalyticsSdk>> analyticsInUse;
+    std::optional<engine::UseScope<sdk::AttributionSdk>> attributionInUse;
 
     void SetUp() override {
-        engine::Prefs::Use(&store);
-        engine::Trace::SetOutput(&trace);
         engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
         FireBaseAnalyticsMgr::IsInitFirebaseComplete = false;
         bus = &world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
@@ -46,19 +49,19 @@ protected:
         analytics.reset();
         attribution.reset();
         FireBaseAnalyticsMgr::IsInitFirebaseComplete = false;
-        engine::Trace::SetOutput(nullptr);
-        engine::Prefs::Use(nullptr);
     }
     // (Re)creates the services; answers come 0.1 s after each request.
     void StartServices(sdk::AnalyticsSdkOptions options) {
+        analyticsInUse.reset();
         analytics.reset();
         options.completion = sdk::CompletionMode::Fixed;
         options.fixedLatencySeconds = 0.1;
         options.queue.batchWindow = std::chrono::milliseconds(0);
         analytics = std::make_unique<sdk::AnalyticsSdk>(world, options);
-        sdk::AnalyticsSdk::Use(analytics.get());
+        analyticsInUse.emplace(sdk::AnalyticsSdk::Use(analytics.get()));
+        attributionInUse.reset();
         attribution = std::make_unique<sdk::AttributionSdk>(world, sdk::AttributionSdkOptions{});
-        sdk::AttributionSdk::Use(attribution.get());
+        attributionInUse.emplace(sdk::AttributionSdk::Use(attribution.get()));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1.0 / 60);

@@ -28,19 +28,15 @@ class DatabaseTest : public ::testing::Test {
 protected:
     engine::World world;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::ostringstream trace;
+    engine::UseScope<std::ostream> traceInUse = engine::Trace::Use(&trace);
 
     void SetUp() override {
-        engine::Prefs::Use(&store);
         DataTrigger::Clear();
         GameSettingMgr::ResetRunTimeValues();
-        engine::Trace::SetOutput(&trace);
     }
-    void TearDown() override {
-        engine::Trace::SetOutput(nullptr);
-        DataTrigger::Clear();
-        engine::Prefs::Use(nullptr);
-    }
+    void TearDown() override { DataTrigger::Clear(); }
 
     // The stored document text ("" when none).
     std::string Stored() const { return store.GetString(DataPath::DataKey); }

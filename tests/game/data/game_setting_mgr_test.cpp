@@ -145,16 +145,14 @@ TEST_F(GameSettingMgrTest, BannerTypeSetInOneRunIsReadInTheNext) {
     std::filesystem::path dir = pattern;
     {
         engine::PrefsStore disk(dir);
-        engine::Prefs::Use(&disk);
+        auto inUse = engine::Prefs::Use(&disk);
         EXPECT_EQ(GameSettingMgr::_Banner_Type(), "max");
         GameSettingMgr::_Banner_Type("ironsource");
-        engine::Prefs::Use(nullptr);
     }
     {
         engine::PrefsStore disk(dir);
-        engine::Prefs::Use(&disk);
+        auto inUse = engine::Prefs::Use(&disk);
         EXPECT_EQ(GameSettingMgr::_Banner_Type(), "ironsource");
-        engine::Prefs::Use(&store);
     }
     std::filesystem::remove_all(dir);
 }

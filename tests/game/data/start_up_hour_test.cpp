@@ -18,15 +18,14 @@ using testing::kDefaultDocument;
 class StartUpHourTest : public ::testing::Test {
 protected:
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::string lastTrace;  // the whole trace of the last Start
 
     void SetUp() override {
-        engine::Prefs::Use(&store);
         DataTrigger::Clear();
         engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340});
         engine::AssetStore::SetRoot(VT_BINARY_DIR "/assets");
     }
-    void TearDown() override { engine::Prefs::Use(nullptr); }
 
     // Runs the first scene's start-up and quits; returns the `prefs` events of the run.
     std::vector<nlohmann::json> Start(int hour, int minute = 5) {

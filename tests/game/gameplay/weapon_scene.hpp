@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,9 +36,12 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
     engine::World world;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::stringstream trace;
     Base::DesignPattern::Observer* bus = nullptr;
     engine::GameObject* gameController = nullptr;
+    // On once the scene is set up, so the trace holds what the test does.
+    std::optional<engine::UseScope<std::ostream>> traceInUse;
 
     void SetUp() override {
         engine::AssetStore::SetRoot(std::string(VT_BINARY_DIR) + "/assets");
@@ -47,7 +51,6 @@ protected:
         engine::Random::InitState(7);
         engine::Input::Reset();
         engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        engine::Prefs::Use(&store);
         DataTrigger::Clear();
 
         bus = &world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
@@ -65,14 +68,12 @@ protected:
         kick._gun = engine::Ref<engine::GameObject>(gameController);
         kick.posEffect = {-0.1f, 0.05f, 0};
         kick.eulerEffect = {0, 0, 4};
-        engine::Trace::SetOutput(&trace);
+        traceInUse.emplace(engine::Trace::Use(&trace));
     }
     void TearDown() override {
-        engine::Trace::SetOutput(nullptr);
         engine::Input::Reset();
         engine::Templates::Clear();
         DataTrigger::Clear();
-        engine::Prefs::Use(nullptr);
     }
 
     static void SetSettings(bool infinity, bool effect, bool flash, bool vibrate) {

@@ -18,9 +18,7 @@ class NotificationMgrTest : public ::testing::Test {
 protected:
     engine::World world;
     engine::LocalNotifications service = engine::LocalNotifications::MemoryOnly();
-
-    void SetUp() override { engine::LocalNotifications::Use(&service); }
-    void TearDown() override { engine::LocalNotifications::Use(nullptr); }
+    engine::UseScope<engine::LocalNotifications> serviceInUse = engine::LocalNotifications::Use(&service);
 
     // Quits at `hour`:`minute` on 24 December 2026 with random seed `seed`; returns what is
     // scheduled afterwards.
@@ -98,11 +96,12 @@ TEST(NotificationMgrOnDisk, EveryStateAQuitLeavesOnDiskHoldsOneDailyReminder) {
     engine::prefs_test::TempDir dir;
     StatesOnDisk disk;
     engine::LocalNotifications service(dir.path(), &disk);
-    engine::LocalNotifications::Use(&service);
     world.clock().localStart = {2026, 12, 24, 10, 0, 0};
-    NotificationMgr(false, nullptr);
-    NotificationMgr(false, nullptr);
-    engine::LocalNotifications::Use(nullptr);
+    {
+        auto inUse = engine::LocalNotifications::Use(&service);
+        NotificationMgr(false, nullptr);
+        NotificationMgr(false, nullptr);
+    }
     ASSERT_FALSE(disk.states.empty());
     // Every state from the first stored reminder on, as the next start would read it.
     bool scheduled = false;

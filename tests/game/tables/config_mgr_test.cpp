@@ -20,6 +20,7 @@ class ConfigMgrTest : public ::testing::Test {
 protected:
     engine::World world;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::filesystem::path root =
         std::filesystem::temp_directory_path() /
         ("vt-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -28,7 +29,6 @@ protected:
     ConfigMgr* config = nullptr;
 
     void SetUp() override {
-        engine::Prefs::Use(&store);
         DataTrigger::Clear();
         std::filesystem::create_directories(root / "Config");
         engine::AssetStore::SetRoot(root);
@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override {
         DataTrigger::Clear();
-        engine::Prefs::Use(nullptr);
         std::filesystem::remove_all(root);
     }
     void WriteTable(std::string_view text) {
