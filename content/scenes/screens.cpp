@@ -42,8 +42,8 @@ void BuildScreens(engine::World& world) {
     engine::GameObject& canvas = PhoneCanvas(world, "Canvas", 0);
     engine::GameObject& views = ui::Stretched(canvas, "Views");
     engine::GameObject& dialogs = ui::Stretched(canvas, "Dialogs");
-    // The notice drifts up near the top of the safe area on a dark backing, inside the screen's
-    // margins and above the home list.
+    // The notice drifts up on a dark backing inside the screen's margins, over the home list and
+    // just under the top row of buttons, so it never hides the title or a button.
     engine::GameObject& notices = ui::Stretched(canvas, "Notices");
     notices.AddComponent<Varnexa::MySafeArea>();
     engine::GameObject& floating = ui::Rect(notices, "FloatingText", {0, 0}, {880, 120});
@@ -60,8 +60,8 @@ void BuildScreens(engine::World& world) {
     floatingText.resizeTextMinSize = 28;
     floatingText.raycastTarget = false;
     auto& notice = floating.AddComponent<Varnexa::DialogFloatingText>();
-    notice._defaultAnchor = {0, -180};
-    notice._finishAnchor = {0, -110};
+    notice._defaultAnchor = {0, -330};
+    notice._finishAnchor = {0, -260};
     // Long enough to read a sentence before it has faded.
     notice._timeAnim = 2.5f;
     notice._canvasGroup = engine::Ref<engine::CanvasGroup>(&floatingGroup);

@@ -127,6 +127,7 @@ void BuildPlayView(engine::GameObject& root) {
     engine::GameObject& bullets = ui::Stretched(bulletArea, "Bullets");
     view._parentBullets = engine::Ref<engine::GameObject>(&bullets);
     view._prefabsBullets = engine::Templates::Load(kBulletIcon);
+    view._sprBullet = engine::PictureRef("Sprites/UI/bullet.svg");
     // Infinite ammunition shows its sign in the strip's place.
     engine::GameObject& infinity = ui::Rect(bulletArea, "Infinity", {0, 0}, {kStripHeight, kStripHeight});
     ui::AddImage(infinity, "Sprites/UI/infinity_on.svg").raycastTarget = false;
@@ -182,11 +183,12 @@ void BuildPlayView(engine::GameObject& root) {
     hintRect.pivot = {0, 0.5f};
     ui::AddImage(hint, "Sprites/UI/panel.svg", engine::Color(0.06f, 0.07f, 0.08f, 0.8f)).raycastTarget =
         false;
-    auto& hintText =
-        ui::AddText(ui::Stretched(hint, "Text"), "Shake the phone to fire. Taps don't fire.", 30);
+    // The view says what a shake and a tap do with the weapon shown.
+    auto& hintText = ui::AddText(ui::Stretched(hint, "Text"), "", 30);
     hintText.raycastTarget = false;
     hint.SetActive(false);
     view._shakeHint = engine::Ref<engine::GameObject>(&hint);
+    view._shakeHintText = engine::Ref<engine::Text>(&hintText);
     shrinks(hint);
 
     // Fire modes along the bottom edge.

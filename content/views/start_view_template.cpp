@@ -73,7 +73,7 @@ void BuildMiniGameButton(engine::GameObject& root) {
     decoration(ui::AddImage(lock, "Sprites/UI/lock.svg"));
     // How it unlocks: a small "ad" tag on the lock's lower left.
     engine::GameObject& ad = ui::Rect(lock, "Ad", {-kBadge / 2, -kBadge / 2 + 8}, {64, 40});
-    decoration(ui::AddImage(ad, "Sprites/UI/panel.svg", engine::Color::Hex(0xf2b33d)));
+    decoration(ui::AddImage(ad, "", engine::Color::Hex(0xf2b33d)));
     decoration(ui::AddText(ui::Stretched(ad, "Text"), "ad", 30, engine::TextAnchor::MiddleCenter,
                            engine::Color::Hex(0x15171a)));
     lock.SetActive(false);

@@ -20,6 +20,8 @@
 #include "game/data/game_setting_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/dialog/dialog_infor.hpp"
+#include "game/gameplay/bomb_weapon.hpp"
+#include "game/gameplay/timber_bomb_weapon.hpp"
 #include "game/sound/sound_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
 #include "game/view/flash_content.hpp"
@@ -42,6 +44,9 @@ constexpr float kSkinFirstHeight = 348;
 constexpr float kSkinStep = 280;
 // The column grows up from the bottom of its dock at the screen's lower right, beside no weapon.
 constexpr engine::Vector2 kSkinColumnPosition{0, 0};
+// What shake mode does, by kind of weapon: a gun fires only on a shake, a bomb goes off on either.
+constexpr const char* kGunShakeHint = "Shake the phone to fire. Taps don't fire.";
+constexpr const char* kBombShakeHint = "Shake the phone or tap to set it off.";
 }  // namespace
 
 void PlayView::Start() {
@@ -97,7 +102,7 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
             }
         }
     }
-    ArrangeBullets(play->numberBullet);
+    ShowControlsFor(*prefabWeapon, play->iconGun, play->numberBullet);
 
     // 2.-3.
     if (!_gunParent) _gunParent = engine::Ref<engine::GameObject>(world.FindWithTag("GameController"));
@@ -158,7 +163,7 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
     if (engine::GameObject* strip = _parentBullets.Get()) {
         strip->SetLocalScale(GameSettingMgr::_Infinity() ? engine::Vector3::Zero() : engine::Vector3::One());
     }
-    if (_infinityBadge) _infinityBadge->SetActive(GameSettingMgr::_Infinity());
+    if (_infinityBadge) _infinityBadge->SetActive(_stripShown && GameSettingMgr::_Infinity());
 
     // 8. Single mode; on the very first showing the listeners do not exist yet and the weapon's
     // own enable step provides it.
@@ -235,17 +240,40 @@ void PlayView::OnAnimHide(float scale) {
 }
 
 void PlayView::OnInfinity(const std::any&) {
-    if (_infinityBadge) _infinityBadge->SetActive(GameSettingMgr::_Infinity());
+    if (_infinityBadge) _infinityBadge->SetActive(_stripShown && GameSettingMgr::_Infinity());
     if (!_parentBullets) return;
     engine::Tweens::DOScale(*_parentBullets, GameSettingMgr::_Infinity() ? 0.0f : 1.0f, _timePlayAnim);
 }
 
-void PlayView::ArrangeBullets(int count) {
+void PlayView::ShowControlsFor(const Weapon& weapon, const engine::PictureRef& icon, int count) {
+    bool timer = dynamic_cast<const TimberBombWeapon*>(&weapon) != nullptr;
+    bool bomb = dynamic_cast<const BombWeapon*>(&weapon) != nullptr;
+    // The time bomb is set on its own clock: no magazine, no fire modes.
+    _stripShown = !timer;
+    if (engine::GameObject* strip = _parentBullets.Get()) {
+        strip->SetActive(_stripShown);
+        const std::string& picture = bomb ? icon.Path() : _sprBullet.Path();
+        for (engine::GameObject* child : strip->children()) {
+            if (auto* image = child->GetComponent<engine::Image>(); image && !picture.empty())
+                image->sprite = picture;
+        }
+    }
+    ArrangeBullets(count, bomb ? _bombCellAspect : _bulletCellAspect);
+    if (_fireModes) _fireModes->gameObject().SetActive(!timer);
+    // A bomb goes off on a tap in every mode, on a shake as well in shake mode: burst and
+    // automatic fire mean nothing for it.
+    for (engine::Toggle* toggle : {_toggleBurst.Get(), _toggleAuto.Get()}) {
+        if (toggle) toggle->gameObject().SetActive(!bomb && !timer);
+    }
+    if (_shakeHintText) _shakeHintText->text = bomb ? kBombShakeHint : kGunShakeHint;
+}
+
+void PlayView::ArrangeBullets(int count, float cellAspect) {
     engine::GameObject* strip = _parentBullets.Get();
     auto* area = strip ? strip->GetComponent<engine::RectTransform>() : nullptr;
     if (!area || count <= 0) return;
     engine::Vector2 size = area->size();
-    BulletGrid grid = FitBulletGrid(count, size, _bulletCellAspect);
+    BulletGrid grid = FitBulletGrid(count, size, cellAspect);
     // The rows are centred across the strip; the last one may be short.
     float left = (size.x - static_cast<float>(grid.columns) * grid.cellWidth) / 2;
     for (int i = 0; i < count && static_cast<size_t>(i) < strip->childCount(); ++i) {

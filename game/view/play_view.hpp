@@ -64,8 +64,11 @@ public:
     std::vector<engine::Ref<engine::RectTransform>> _rectAnim;
     // The weapon's name over the play area.
     engine::Ref<engine::Text> _txtName;
-    // Shown while shake mode is on, since taps do not fire then.
+    // Shown while shake mode is on: what a shake and a tap do with the weapon shown.
     engine::Ref<engine::GameObject> _shakeHint;
+    engine::Ref<engine::Text> _shakeHintText;
+    // The strip's icon for a gun's round; a bomb's strip shows the bomb's own icon instead.
+    engine::PictureRef _sprBullet;
     // Shown in the strip's place while ammunition is infinite.
     engine::Ref<engine::GameObject> _infinityBadge;
     // The open play area, clear of every control, that the weapon is framed in.
@@ -84,8 +87,10 @@ public:
     float _weaponWidthShare = 0.85f;
     // World width of a long gun's pictures at scale 1: the weapon drawn at _weaponWidthShare.
     float _longGunWidth = 5.6f;
-    // Width ÷ height of one cell of the bullet strip (the icon with room beside it).
+    // Width ÷ height of one cell of the bullet strip (the icon with room beside it), for a gun's
+    // rounds and for a bomb's charges.
     float _bulletCellAspect = 0.5f;
+    float _bombCellAspect = 1.2f;
     // With reduced flashing on, the least real time, in seconds, between two flashes shown.
     float _reducedFlashGap = 1.0f / 3.0f;
 
@@ -145,7 +150,10 @@ private:
     void OnSetting();
     void BindToggle(engine::Toggle* toggle, const char* topic);
     // Places the first `count` icons of the strip in rows that fit the strip's rectangle.
-    void ArrangeBullets(int count);
+    void ArrangeBullets(int count, float cellAspect);
+    // Shows the controls that apply to the weapon's kind: a gun's four fire modes and rounds, a
+    // bomb's tap and shake with its charges, nothing of either for the time bomb.
+    void ShowControlsFor(const Weapon& weapon, const engine::PictureRef& icon, int count);
     // Scales the weapons' holder and places the current weapon centred in the play area, clear of
     // `keepOut` (screen pixels, width 0 for none).
     void FrameWeapon(engine::GameObject& gun, const engine::Rect& areaOnScreen, const engine::Rect& keepOut);
@@ -162,6 +170,8 @@ private:
     engine::RoutineHandle _flashRoutine;
     // Unscaled time of the last flash shown.
     double _lastFlashShown = -1e9;
+    // The weapon shown has a magazine strip (the time bomb has none).
+    bool _stripShown = true;
     // The strobe switched the torch on and has not switched it off yet.
     bool _torchLit = false;
     // What the weapon was last framed for.

@@ -366,6 +366,50 @@ TEST_F(PlayViewTest, TheScreenNamesTheWeaponSaysWhatShakeModeDoesAndShowsInfinit
     EXPECT_FALSE(view->_infinityBadge->activeSelf());
 }
 
+TEST_F(PlayViewTest, EachKindOfWeaponShowsTheControlsThatApplyToIt) {
+    struct Case {
+        const char* slug;
+        bool burstAndAuto, singleAndShake, strip;
+        const char* hint;
+        const char* icon;  // of the strip
+    };
+    const Case cases[] = {
+        {"viper9", true, true, true, "Shake the phone to fire. Taps don't fire.", "Sprites/UI/bullet.svg"},
+        {"frag", false, true, true, "Shake the phone or tap to set it off.", "Sprites/Weapons/frag.svg"},
+        {"timebomb", false, false, false, "", ""},
+        {"talon", true, true, true, "Shake the phone to fire. Taps don't fire.", "Sprites/UI/bullet.svg"},
+    };
+    GameSettingMgr::_Infinity(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slug);
+        auto param = std::make_shared<PlayViewParam>();
+        param->_prefabs = engine::Templates::Load(std::string("Weapons/") + c.slug);
+        param->iconGun = engine::PictureRef(std::string("Sprites/Weapons/") + c.slug + ".svg");
+        param->numberBullet = 2;
+        views->SwitchView(ViewIndex::PlayView, param);
+        Frames(20);
+        view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->_toggleBurst->gameObject().activeInHierarchy(), c.burstAndAuto);
+        EXPECT_EQ(view->_toggleAuto->gameObject().activeInHierarchy(), c.burstAndAuto);
+        EXPECT_EQ(view->_toggleSingle->gameObject().activeInHierarchy(), c.singleAndShake);
+        EXPECT_EQ(view->_toggleShake->gameObject().activeInHierarchy(), c.singleAndShake);
+        EXPECT_EQ(Strip().activeInHierarchy(), c.strip);
+        if (c.strip) {
+            EXPECT_EQ(ActiveChildren(Strip()), 2);
+            EXPECT_EQ(Strip().GetChild(0)->GetComponent<engine::Image>()->sprite, c.icon);
+            view->_toggleShake->SetIsOn(true);
+            EXPECT_TRUE(view->_shakeHint->activeSelf());
+            EXPECT_EQ(view->_shakeHintText->text, c.hint);
+        }
+        // The time bomb has no magazine: infinite ammunition shows no badge for it.
+        GameSettingMgr::_Infinity(true);
+        EXPECT_EQ(view->_infinityBadge->activeSelf(), c.strip);
+        GameSettingMgr::_Infinity(false);
+        Back();
+    }
+}
+
 TEST_F(PlayViewTest, TheEyeHidesEveryControlTheLightAndBackgroundButtonsIncluded) {
     Open("talon", 30);
     engine::GameObject& root = view->gameObject();
