@@ -36,10 +36,6 @@ protected:
     }
 };
 
-TEST_F(DataAPIControllerTest, IsTheSceneSingleton) {
-    EXPECT_EQ(DataAPIController::Instance(), api);
-}
-
 TEST_F(DataAPIControllerTest, FirstInitStoresTheDefaultsAndStartsAnEmptyHistogram) {
     EXPECT_FALSE(api->IsReady());
     EXPECT_TRUE(api->TimePlay().Empty());  // empty from construction

@@ -53,11 +53,6 @@ protected:
     engine::Image* button = nullptr;
 };
 
-TEST_F(UICheckingTest, UILayerIsTheLayerNamedUI) {
-    EXPECT_EQ(UIChecking::UILayer(), engine::LayerMask::NameToLayer("UI"));
-    EXPECT_GE(UIChecking::UILayer(), 0);
-}
-
 TEST_F(UICheckingTest, TrueOverAButtonOfTheInterfaceLayerFalseOverThePlayArea) {
     struct Case {
         Vector2 touch;

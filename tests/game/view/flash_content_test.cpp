@@ -36,30 +36,16 @@ protected:
     void OnDisable() override { ++disables; }
 };
 
-class FlashContentTest : public testing::ViewScene {
+class FlashContentTest : public testing::PlayViewScene {
 protected:
-    PlayView* view = nullptr;
-
-    void SetUp() override {
-        ViewScene::SetUp();
-        views->OnInit();
-        Frames(20);
-    }
+    using PlayViewScene::Open;
     // Opens the weapon `slug` with the accessory templates `flash` and lets it fade in.
     PlayView& Open(const std::string& slug, std::optional<Templates> flash) {
         auto param = std::make_shared<PlayViewParam>();
         param->_prefabs = engine::Templates::Load("Weapons/" + slug);
         param->numberBullet = 5;
         param->_flash = std::move(flash);
-        views->SwitchView(ViewIndex::PlayView, param);
-        Frames(20);
-        view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
-        EXPECT_NE(view, nullptr);
-        return *view;
-    }
-    void Back() {
-        view->_btnBack->onClick.Invoke();
-        Frames(20);
+        return Open(std::move(param));
     }
     FlashContent& Panel() const { return *view->_flashContent->GetComponent<FlashContent>(); }
     engine::GameObject& List() const { return *Panel()._parentFlash; }

@@ -14,15 +14,9 @@
 namespace Varnexa {
 namespace {
 
-class PlayViewTest : public testing::ViewScene {
+class PlayViewTest : public testing::PlayViewScene {
 protected:
-    PlayView* view = nullptr;
-
-    void SetUp() override {
-        ViewScene::SetUp();
-        views->OnInit();
-        Frames(20);
-    }
+    using PlayViewScene::Open;
     // Opens the weapon `slug` with `bullets` icons and `skins` skin pictures, and lets it fade in.
     PlayView& Open(const std::string& slug, int bullets,
                    std::optional<std::vector<engine::PictureRef>> skins = {}) {
@@ -30,16 +24,7 @@ protected:
         param->_prefabs = engine::Templates::Load("Weapons/" + slug);
         param->numberBullet = bullets;
         param->_skin = std::move(skins);
-        views->SwitchView(ViewIndex::PlayView, param);
-        Frames(20);
-        view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
-        EXPECT_NE(view, nullptr);
-        return *view;
-    }
-    // Leaves the screen for the home list by its back button.
-    void Back() {
-        view->_btnBack->onClick.Invoke();
-        Frames(20);
+        return Open(std::move(param));
     }
     engine::GameObject& Strip() const { return *view->_parentBullets; }
     static std::vector<engine::PictureRef> Skins(int n) {

@@ -1,6 +1,7 @@
 #pragma once
 // The weapon scene plus the screens: a canvas with the view manager, the dialog manager with its
 // floating notice, an ad manager whose rewarded ads are scripted, and the view templates.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "game/ads/ad_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/view/base/view_mgr.hpp"
+#include "game/view/play_view.hpp"
+#include "game/view/play_view_param.hpp"
 #include "tests/game/gameplay/weapon_scene.hpp"
 
 namespace Varnexa::testing {
@@ -82,6 +85,32 @@ protected:
         int n = 0;
         for (const auto& e : Events("topic")) n += e["name"] == name ? 1 : 0;
         return n;
+    }
+};
+
+// The screens with the views set up, for tests of the weapon screen: opens it and leaves it as a
+// player does.
+class PlayViewScene : public ViewScene {
+protected:
+    PlayView* view = nullptr;
+
+    void SetUp() override {
+        ViewScene::SetUp();
+        views->OnInit();
+        Frames(20);
+    }
+    // Opens the weapon screen with `param` (its weapon template already loaded) and lets it fade in.
+    PlayView& Open(std::shared_ptr<PlayViewParam> param) {
+        views->SwitchView(ViewIndex::PlayView, std::move(param));
+        Frames(20);
+        view = dynamic_cast<PlayView*>(views->dictionary_View.at(ViewIndex::PlayView).Get());
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    // Leaves the screen for the home list by its back button.
+    void Back() {
+        view->_btnBack->onClick.Invoke();
+        Frames(20);
     }
 };
 
