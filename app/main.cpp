@@ -35,6 +35,14 @@
 #include "sdk/analytics/analytics_sdk.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
 #include "sdk/common/http_client.hpp"
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "engine/backends/web/web_device.hpp"
+#endif
+#ifdef VT_BROWSER_PAGE
+#include "web/browser_storage.hpp"
+#endif
 
 namespace {
 
@@ -55,6 +63,9 @@ engine::LocalDateTime LocalNow() {
 
 // The display variables that are set, as NAME='value' joined by " and "; "" when none is.
 std::string DisplaysNamed() {
+#ifdef __EMSCRIPTEN__
+    if (engine::InBrowserPage()) return "the page's canvas";
+#endif
     std::string named;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
@@ -113,6 +124,9 @@ private:
     std::optional<sdk::AnalyticsSdk> analytics_;
     std::optional<sdk::AttributionSdk> attribution_;
     std::optional<engine::ScriptRunner> runner_;
+#ifdef __EMSCRIPTEN__
+    std::optional<engine::WebDevice> device_;
+#endif
     // The facades point at this run's trace and services while the run lives; declared last, they
     // let go first, before the services and the world are destroyed.
     std::optional<engine::UseScope<std::ostream>> traceInUse_;
@@ -187,7 +201,17 @@ int GameRun::Start() {
 
     store_.emplace(options.dataDir);
     prefsInUse_.emplace(engine::Prefs::Use(&*store_));
+#ifdef __EMSCRIPTEN__
+    // A closed page runs nothing, so a browser can fire no daily reminder: nothing is scheduled.
+    if (window_) {
+        notifications_.emplace(engine::LocalNotifications::MemoryOnly());
+        device_.emplace();
+    } else {
+        notifications_.emplace(options.dataDir);
+    }
+#else
     notifications_.emplace(options.dataDir);
+#endif
     notificationsInUse_.emplace(engine::LocalNotifications::Use(&*notifications_));
 
     // The outside services keep their queues and stored values beside the preferences. Headless
@@ -279,6 +303,44 @@ int GameRun::Finish() {
 }
 
 int Run(const app::Options& options) {
+#ifdef VT_BROWSER_PAGE
+    // In a page the browser's animation frames drive the loop: main returns to the browser and
+    // each frame comes back here, until the run is over.
+    if (engine::InBrowserPage()) {
+        struct Page {
+            app::Options options;
+            web::BrowserStorage storage{options.dataDir};
+            GameRun* run = nullptr;
+        };
+        emscripten_set_main_loop_arg(
+            [](void* state) {
+                auto* page = static_cast<Page*>(state);
+                int code = 0;
+                if (!page->run) {
+                    // The first frames wait for the data folder, then the run starts.
+                    if (!page->storage.Ready()) return;
+                    if (!page->storage.Problem().empty()) {
+                        std::cerr << "volleytone: " << page->storage.Problem()
+                                  << "; settings and unlocks last until the page closes\n";
+                    }
+                    page->run = new GameRun(page->options);
+                    code = page->run->Start();
+                    if (code == 0 && page->run->windowed()) return;
+                    if (code == 0) page->run->Play();
+                } else if (page->run->Frame()) {
+                    return;
+                }
+                emscripten_cancel_main_loop();
+                int finished = page->run->Finish();
+                code = code ? code : finished;
+                delete page->run;
+                delete page;
+                emscripten_force_exit(code);
+            },
+            new Page{options}, 0, true);
+        return 0;
+    }
+#endif
     GameRun run(options);
     if (int code = run.Start()) return code;
     run.Play();

@@ -1,3 +1,5 @@
+// The browser build talks HTTP through http_client_fetch.cpp instead.
+#ifndef __EMSCRIPTEN__
 #include "sdk/common/http_client.hpp"
 
 #include <curl/curl.h>
@@ -160,3 +162,4 @@ void AbortAllTransfers() {
 }
 
 }  // namespace sdk
+#endif

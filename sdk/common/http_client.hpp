@@ -1,5 +1,7 @@
 #pragma once
-// Blocking HTTP(S) requests over libcurl, for worker threads only.
+// Blocking HTTP(S) requests over libcurl (in the browser build, over the page's fetch(), see
+// http_client_fetch.cpp), for worker threads only. The abort flag and the body bound hold while
+// the answer is arriving, on both.
 //
 // Error style: every outcome is a returned HttpResult; nothing throws. A transfer that failed
 // (no connection, a connection closed mid-answer, a timeout, an abort) has status 0 and its

@@ -1,9 +1,11 @@
 #include "engine/backends/headless/script.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/screen.hpp"
@@ -20,10 +22,28 @@ namespace {
 
 std::map<std::string, ScriptCommand, std::less<>>& Commands();
 
+// A whole decimal number, as std::from_chars reads it: no leading space or '+', no hex.
+bool ReadDecimal(std::string_view text, double& value) {
+#if __cpp_lib_to_chars >= 201611L
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+#else
+    // The browser build's C++ library reads no floating point with from_chars; strtod reads more
+    // forms, so those are turned away first, leaving the same set of accepted texts.
+    if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())) ||
+        text.find_first_of("xX") != std::string_view::npos) {
+        return false;
+    }
+    std::string copy(text);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
+#endif
+}
+
 double ParseNumber(std::string_view text, std::string_view what) {
     double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
+    if (!ReadDecimal(text, value) || !std::isfinite(value)) {
         throw std::invalid_argument(std::string(what) + " '" + std::string(text) + "' is not a number");
     }
     return value;

@@ -1,3 +1,5 @@
+// The browser build decodes with svg_decode_nanosvg.cpp instead.
+#ifndef __EMSCRIPTEN__
 #include "engine/backends/sdl_draw/svg_decode.hpp"
 
 #include <cairo.h>
@@ -127,3 +129,4 @@ DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::str
 }
 
 }  // namespace engine
+#endif

@@ -1,0 +1,161 @@
+#include "engine/backends/sdl_draw/svg_markup_check.hpp"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsNameChar(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == ':' || u >= 0x80;
+}
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    std::string Check() {
+        SkipSpace();
+        if (Starts("\xEF\xBB\xBF")) at_ += 3;  // a byte order mark
+        bool rootSeen = false;
+        while (problem_.empty()) {
+            SkipSpace();
+            if (at_ >= text_.size()) break;
+            if (!open_.empty() || text_[at_] == '<') {
+                Markup(rootSeen);
+            } else {
+                Fail("text outside the root element");
+            }
+        }
+        if (problem_.empty() && !open_.empty()) Fail("the document ends inside <" + open_.back() + ">");
+        if (!problem_.empty()) return problem_;
+        if (!rootSeen) return "no <svg> element";
+        return "";
+    }
+
+private:
+    bool Starts(std::string_view s) const { return text_.substr(at_, s.size()) == s; }
+    void SkipSpace() {
+        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+    }
+    void Fail(const std::string& what) {
+        if (problem_.empty()) problem_ = "bad SVG markup at byte " + std::to_string(at_) + ": " + what;
+    }
+    // Skips past `end`; false (and a problem) when the document stops first.
+    bool SkipPast(std::string_view end, const char* what) {
+        size_t found = text_.find(end, at_);
+        if (found == std::string_view::npos) {
+            at_ = text_.size();
+            Fail(std::string("the document ends inside ") + what);
+            return false;
+        }
+        at_ = found + end.size();
+        return true;
+    }
+    std::string_view Name() {
+        size_t start = at_;
+        while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
+        return text_.substr(start, at_ - start);
+    }
+
+    // Text inside elements, then one piece of markup.
+    void Markup(bool& rootSeen) {
+        if (text_[at_] != '<') {
+            size_t next = text_.find('<', at_);
+            at_ = next == std::string_view::npos ? text_.size() : next;
+            if (at_ >= text_.size()) Fail("the document ends inside <" + open_.back() + ">");
+            return;
+        }
+        if (Starts("<!--")) {
+            SkipPast("-->", "a comment");
+        } else if (Starts("<?")) {
+            SkipPast("?>", "a processing instruction");
+        } else if (Starts("<![CDATA[")) {
+            if (open_.empty()) return Fail("character data outside the root element");
+            SkipPast("]]>", "character data");
+        } else if (Starts("<!")) {
+            Fail("a DOCTYPE or other declaration");
+        } else if (Starts("</")) {
+            at_ += 2;
+            std::string_view name = Name();
+            SkipSpace();
+            if (at_ >= text_.size() || text_[at_] != '>') return Fail("an unclosed end tag");
+            if (open_.empty() || open_.back() != name) {
+                return Fail("</" + std::string(name) + "> closes " +
+                            (open_.empty() ? std::string("nothing") : "<" + open_.back() + ">"));
+            }
+            ++at_;
+            open_.pop_back();
+        } else {
+            StartTag(rootSeen);
+        }
+    }
+
+    void StartTag(bool& rootSeen) {
+        ++at_;
+        std::string_view name = Name();
+        if (name.empty()) return Fail("a tag without a name");
+        if (open_.empty()) {
+            if (rootSeen) return Fail("a second root element");
+            if (name != "svg") return Fail("the root element is <" + std::string(name) + ">, not <svg>");
+            rootSeen = true;
+        }
+        while (true) {
+            size_t before = at_;
+            SkipSpace();
+            if (at_ >= text_.size()) return Fail("the document ends inside <" + std::string(name) + ">");
+            char c = text_[at_];
+            if (c == '>') {
+                ++at_;
+                if (open_.size() >= static_cast<size_t>(kMaxSvgNesting))
+                    return Fail("elements nest too deep");
+                open_.emplace_back(name);
+                return;
+            }
+            if (c == '/') {
+                if (at_ + 1 >= text_.size() || text_[at_ + 1] != '>') return Fail("a stray '/' in a tag");
+                at_ += 2;
+                return;
+            }
+            if (at_ == before) return Fail("attributes run together");
+            std::string_view attribute = Name();
+            if (attribute.empty()) return Fail("a stray character in a tag");
+            SkipSpace();
+            if (at_ >= text_.size() || text_[at_] != '=')
+                return Fail("attribute '" + std::string(attribute) + "' has no value");
+            ++at_;
+            SkipSpace();
+            if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) {
+                return Fail("attribute '" + std::string(attribute) + "' is not quoted");
+            }
+            char quote = text_[at_++];
+            size_t end = text_.find(quote, at_);
+            if (end == std::string_view::npos)
+                return Fail("attribute '" + std::string(attribute) + "' is not closed");
+            if (text_.substr(at_, end - at_).find('<') != std::string_view::npos) {
+                return Fail("a '<' in attribute '" + std::string(attribute) + "'");
+            }
+            at_ = end + 1;
+        }
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+    std::vector<std::string> open_;
+    std::string problem_;
+};
+
+}  // namespace
+
+std::string SvgMarkupProblem(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos) return "bad SVG markup: a zero byte";
+    return Scanner(bytes).Check();
+}
+
+}  // namespace engine

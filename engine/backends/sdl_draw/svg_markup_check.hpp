@@ -1,0 +1,17 @@
+#pragma once
+// A strict look at an SVG document's markup before a rasteriser that forgives everything reads it
+// (the browser build's): the bytes must be one whole, well-formed XML document whose root element
+// is <svg>. A file cut short, tags that do not nest, an unquoted or unclosed attribute, a DOCTYPE
+// (entities could expand without bound) or stray text after the root are all refused.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Elements nest at most this deep; deeper is refused rather than walked.
+constexpr int kMaxSvgNesting = 100;
+
+// What is wrong with the document's markup, naming the byte offset; empty when it is sound.
+std::string SvgMarkupProblem(std::string_view bytes);
+
+}  // namespace engine
