@@ -40,7 +40,7 @@ function(vt_web_targets)
     vt_layer(vt_backend_web DIRS engine/backends/web LIBS vt_engine)
     set(link_common
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=2GB -sSTACK_SIZE=1MB
-        # The picture worker, the services' upload workers, the file system's and spare ones.
+        # The picture worker, the services' upload workers and spare ones.
         -sPTHREAD_POOL_SIZE=8 -sEXIT_RUNTIME=1
         "--js-library=${PROJECT_SOURCE_DIR}/web/volleytone_lib.js"
         -sEXPORTED_FUNCTIONS=_main,_vt_device_motion -sEXPORTED_RUNTIME_METHODS=callMain)
@@ -51,7 +51,7 @@ function(vt_web_targets)
     vt_include_root(volleytone PRIVATE app web/browser_storage.hpp)
     target_link_libraries(volleytone PRIVATE vt_backend_web)
     set_property(TARGET volleytone PROPERTY COMPILE_DEFINITIONS VT_DEFAULT_ASSET_ROOT="/assets" VT_BROWSER_PAGE)
-    target_link_options(volleytone PRIVATE ${link_common} -sENVIRONMENT=web,worker -sWASMFS=1
+    target_link_options(volleytone PRIVATE ${link_common} -sENVIRONMENT=web,worker -lidbfs.js
         -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sGL_ENABLE_GET_PROC_ADDRESS=1
         "--preload-file=${VT_WEB_ASSETS}@/assets" "--pre-js=${PROJECT_SOURCE_DIR}/web/pre.js"
         # The fonts the text cache opens, at the paths it opens them by.

@@ -1,33 +1,28 @@
 #include "web/browser_storage.hpp"
 
-#include <emscripten/emscripten.h>
-#include <emscripten/wasmfs.h>
+#include <cstdlib>
 
-#include <cstring>
-#include <thread>
+// From web/volleytone_lib.js, on the page's thread.
+extern "C" void vt_storage_mount(const char* folder);
+extern "C" char* vt_storage_problem();  // null while reading in; "" when kept; malloc'd
 
 namespace web {
 
-BrowserStorage::BrowserStorage(std::filesystem::path folder) : folder_(std::move(folder)) {
-    bool offered = EM_ASM_INT({
-        return typeof navigator != 'undefined' && !!navigator.storage && !!navigator.storage.getDirectory;
-    });
-    if (!offered) {
-        problem_ = "this page has no private file system (it is served from neither localhost nor HTTPS)";
-        ready_.store(true);
-        return;
-    }
-    std::thread([this] {
-        backend_t opfs = wasmfs_create_opfs_backend();
-        int result = opfs ? wasmfs_create_directory(folder_.c_str(), 0777, opfs) : -1;
-        if (!opfs) {
-            problem_ = "the browser's private file system could not be opened";
-        } else if (result != 0) {
-            problem_ = "cannot mount '" + folder_.string() +
-                       "' on the browser's private file system: " + std::strerror(-result);
-        }
-        ready_.store(true);
-    }).detach();
+BrowserStorage::BrowserStorage(const std::filesystem::path& folder) {
+    vt_storage_mount(folder.c_str());
+}
+
+bool BrowserStorage::Ready() const {
+    char* problem = vt_storage_problem();
+    std::free(problem);
+    return problem != nullptr;
+}
+
+std::string BrowserStorage::Problem() const {
+    char* text = vt_storage_problem();
+    std::string problem = text ? text : "";
+    std::free(text);
+    return problem;
 }
 
 }  // namespace web

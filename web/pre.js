@@ -12,6 +12,16 @@
   const query = new URLSearchParams(location.search);
   Module.arguments = ['--data-dir', '/data', ...query.getAll('arg')];
 
+  // SDL settings from the address (?env=SDL_RENDER_DRIVER=software draws without the GPU).
+  // (The asset package's loader has its own step in preRun already.)
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    for (const pair of query.getAll('env')) {
+      const at = pair.indexOf('=');
+      if (at > 0 && typeof ENV !== 'undefined') ENV[pair.slice(0, at)] = pair.slice(at + 1);
+    }
+  });
+
   // What the game prints, and its trace when asked for (?arg=--trace&arg=-), kept for the tests.
   const page = (window.volleytone = { lines: [], errors: [], events: [], firstFrame: null });
   Module.print = (text) => {

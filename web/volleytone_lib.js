@@ -1,5 +1,5 @@
-// The game's calls into the page: HTTP through fetch(), vibration and the camera torch. Each runs
-// on the page's own thread (`__proxy: 'async'`), whichever thread of the game calls it.
+// The game's calls into the page: HTTP through fetch(), the data folder's storage, vibration and
+// the camera torch. Each runs on the page's own thread (`__proxy`), whichever thread calls it.
 addToLibrary({
   // Fills the FetchState at `state` (sdk/common/http_client_fetch.cpp) and wakes the waiting worker.
   vt_fetch_start__proxy: 'async',
@@ -81,6 +81,28 @@ addToLibrary({
   vt_fetch_abort: (state) => {
     Module.vtFetches?.get(state)?.abort('abort');
   },
+
+  // The data folder on IndexedDB (web/browser_storage.hpp): mounted, then read in.
+  vt_storage_mount__deps: ['$FS', '$IDBFS'],
+  vt_storage_mount__proxy: 'sync',
+  vt_storage_mount: (folderPtr) => {
+    const folder = UTF8ToString(folderPtr);
+    Module.vtStorage = null;
+    try {
+      FS.mkdirTree(folder);
+      FS.mount(IDBFS, { autoPersist: true }, folder);
+    } catch (e) {
+      Module.vtStorage = `cannot mount the data folder: ${e}`;
+      return;
+    }
+    FS.syncfs(true, (error) => {
+      Module.vtStorage = error ? `the browser keeps no data for this page (${error})` : '';
+    });
+  },
+
+  vt_storage_problem__deps: ['$stringToNewUTF8'],
+  vt_storage_problem__proxy: 'sync',
+  vt_storage_problem: () => (Module.vtStorage === null || Module.vtStorage === undefined ? 0 : stringToNewUTF8(Module.vtStorage)),
 
   // One buzz of `ms` milliseconds where the browser can vibrate; nothing (and no error) elsewhere.
   // Its dependencies are SDL's: its audio resumes the page's audio context on the first tap

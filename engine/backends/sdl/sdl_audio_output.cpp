@@ -9,6 +9,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/audio_listener.hpp"
@@ -170,6 +173,13 @@ void SdlAudioOutput::Update() {
         if (mixed == 0) continue;
         t.pending = false;
         double ms = static_cast<double>(static_cast<int32_t>(mixed - t.inputTicks));
+#ifdef __EMSCRIPTEN__
+        // In a browser the mixed samples still pass the audio context's own buffers, which it reports.
+        ms += EM_ASM_DOUBLE({
+            const c = Module.SDL2 && Module.SDL2.audioContext;
+            return c ? ((c.outputLatency || 0) + (c.baseLatency || 0)) * 1000 : 0;
+        });
+#endif
         latencies_.push_back(ms);
         if (Trace::On()) Trace::Event("sound_latency").Field("clip", t.clip).Field("ms", ms);
     }
