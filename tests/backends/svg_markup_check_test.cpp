@@ -78,5 +78,41 @@ TEST(SvgMarkupCheck, BrokenMarkupIsNamed) {
     EXPECT_EQ(SvgMarkupProblem("<svg><rect"), "bad SVG markup at byte 10: the document ends inside <rect>");
 }
 
+TEST(SvgMarkupCheck, ALayerDocumentKeepsTheLayerItsAncestorsAndWhatItRefersTo) {
+    const std::string svg =
+        "<svg width='20' height='4'><defs><linearGradient id='g'/></defs>"
+        "<g id='frame'><rect id='body' width='10' height='4'/></g>"
+        "<g transform='translate(1 0)'><title>t</title><g id='action'><rect x='10'/></g><circle r='1'/></g>"
+        "<path d='M0 0'/></svg>";
+    struct Case {
+        const char* layer;
+        std::string document;  // "" with `problem` for none
+        std::string problem;
+    } cases[] = {
+        {"frame",
+         "<svg width='20' height='4'><defs><linearGradient id='g'/></defs>"
+         "<g id='frame'><rect id='body' width='10' height='4'/></g></svg>",
+         ""},
+        {"action",
+         "<svg width='20' height='4'><defs><linearGradient id='g'/></defs>"
+         "<g transform='translate(1 0)'><title>t</title><g id='action'><rect x='10'/></g></g></svg>",
+         ""},
+        {"body",
+         "<svg width='20' height='4'><defs><linearGradient id='g'/></defs>"
+         "<g id='frame'><rect id='body' width='10' height='4'/></g></svg>",
+         ""},
+        {"g", "", "no layer #g"},  // a gradient draws nothing by itself
+        {"slide", "", "no layer #slide"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        EXPECT_EQ(SvgLayerDocument(svg, c.layer, problem), c.document) << c.layer;
+        EXPECT_EQ(problem, c.problem) << c.layer;
+    }
+    std::string problem;
+    EXPECT_EQ(SvgLayerDocument("<svg><g id='a'>", "a", problem), "");
+    EXPECT_NE(problem.find("ends inside <g>"), std::string::npos) << problem;
+}
+
 }  // namespace
 }  // namespace engine

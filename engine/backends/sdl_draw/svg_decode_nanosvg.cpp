@@ -41,11 +41,16 @@ struct Document {
     std::string error;
 };
 
-Document Open(std::string_view bytes) {
+Document Open(std::string_view bytes, std::string_view layer = {}) {
     Document doc;
-    doc.error = SvgMarkupProblem(bytes);
+    std::string text;  // the parser writes into its input
+    if (layer.empty()) {
+        doc.error = SvgMarkupProblem(bytes);
+        text = bytes;
+    } else {
+        text = SvgLayerDocument(bytes, layer, doc.error);
+    }
     if (!doc.error.empty()) return doc;
-    std::string text(bytes);  // the parser writes into its input
     doc.image.reset(nsvgParse(text.data(), "px", 96.0f));
     if (!doc.image) {
         doc.error = "not an SVG document";
@@ -103,7 +108,7 @@ SvgSize ReadSvgSize(std::string_view bytes) {
     return size;
 }
 
-DecodedPicture DecodeSvg(std::string_view bytes, int width, int height) {
+DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::string_view layer) {
     DecodedPicture out;
     if (width <= 0 || height <= 0 || width > kMaxDecodeSide || height > kMaxDecodeSide ||
         int64_t{width} * height > kMaxDecodePixels) {
@@ -111,7 +116,7 @@ DecodedPicture DecodeSvg(std::string_view bytes, int width, int height) {
                     " pixels is outside the decoding limits";
         return out;
     }
-    Document doc = Open(bytes);
+    Document doc = Open(bytes, layer);
     if (!doc.error.empty()) {
         out.error = doc.error;
         return out;

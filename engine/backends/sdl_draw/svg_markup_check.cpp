@@ -16,9 +16,18 @@ bool IsNameChar(char c) {
            c == '-' || c == '.' || c == ':' || u >= 0x80;
 }
 
+// An element of a sound document: its name, id, where it starts and ends (past its end tag or
+// "/>"), and its parent (-1 for the root).
+struct SvgElement {
+    std::string_view name, id;
+    size_t start = 0, end = 0;
+    int parent = -1;
+};
+
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : text_(text) {}
+    explicit Scanner(std::string_view text, std::vector<SvgElement>* elements = nullptr)
+        : text_(text), elements_(elements) {}
 
     std::string Check() {
         SkipSpace();
@@ -92,14 +101,19 @@ private:
             }
             ++at_;
             open_.pop_back();
+            if (elements_) {
+                (*elements_)[static_cast<size_t>(openIndex_.back())].end = at_;
+                openIndex_.pop_back();
+            }
         } else {
             StartTag(rootSeen);
         }
     }
 
     void StartTag(bool& rootSeen) {
-        ++at_;
+        size_t start = at_++;
         std::string_view name = Name();
+        std::string_view id;
         if (name.empty()) return Fail("a tag without a name");
         if (open_.empty()) {
             if (rootSeen) return Fail("a second root element");
@@ -116,11 +130,13 @@ private:
                 if (open_.size() >= static_cast<size_t>(kMaxSvgNesting))
                     return Fail("elements nest too deep");
                 open_.emplace_back(name);
+                if (elements_) openIndex_.push_back(Record(name, id, start));
                 return;
             }
             if (c == '/') {
                 if (at_ + 1 >= text_.size() || text_[at_ + 1] != '>') return Fail("a stray '/' in a tag");
                 at_ += 2;
+                if (elements_) (*elements_)[static_cast<size_t>(Record(name, id, start))].end = at_;
                 return;
             }
             if (at_ == before) return Fail("attributes run together");
@@ -141,21 +157,70 @@ private:
             if (text_.substr(at_, end - at_).find('<') != std::string_view::npos) {
                 return Fail("a '<' in attribute '" + std::string(attribute) + "'");
             }
+            if (attribute == "id") id = text_.substr(at_, end - at_);
             at_ = end + 1;
         }
+    }
+
+    int Record(std::string_view name, std::string_view id, size_t start) {
+        elements_->push_back({name, id, start, 0, openIndex_.empty() ? -1 : openIndex_.back()});
+        return static_cast<int>(elements_->size()) - 1;
     }
 
     std::string_view text_;
     size_t at_ = 0;
     std::vector<std::string> open_;
     std::string problem_;
+    std::vector<SvgElement>* elements_;
+    std::vector<int> openIndex_;  // the open elements' places in elements_
 };
+
+// Elements that draw nothing themselves: what the drawing elements refer to or describe.
+bool DrawsNothing(std::string_view name) {
+    for (std::string_view n : {"defs", "linearGradient", "radialGradient", "clipPath", "mask", "pattern",
+                               "symbol", "filter", "marker", "style", "title", "desc", "metadata"}) {
+        if (name == n) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 std::string SvgMarkupProblem(std::string_view bytes) {
     if (bytes.find('\0') != std::string_view::npos) return "bad SVG markup: a zero byte";
     return Scanner(bytes).Check();
+}
+
+std::string SvgLayerDocument(std::string_view bytes, std::string_view layer, std::string& problem) {
+    problem = SvgMarkupProblem(bytes);
+    if (!problem.empty()) return {};
+    std::vector<SvgElement> elements;
+    Scanner(bytes, &elements).Check();
+    int target = -1;
+    for (size_t i = 0; i < elements.size() && target < 0; ++i) {
+        if (elements[i].id == layer && !DrawsNothing(elements[i].name)) target = static_cast<int>(i);
+    }
+    if (target < 0) {
+        problem = "no layer #" + std::string(layer);
+        return {};
+    }
+    std::vector<bool> onPath(elements.size(), false);
+    for (int e = target; e >= 0; e = elements[static_cast<size_t>(e)].parent)
+        onPath[static_cast<size_t>(e)] = true;
+    // Left out: each element that draws, beside the path from the root to the layer.
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const SvgElement& e = elements[i];
+        if (e.parent < 0 || e.parent == target || !onPath[static_cast<size_t>(e.parent)] || onPath[i] ||
+            DrawsNothing(e.name))
+            continue;
+        if (e.start < copied) continue;
+        out.append(bytes.substr(copied, e.start - copied));
+        copied = e.end;
+    }
+    out.append(bytes.substr(copied));
+    return out;
 }
 
 }  // namespace engine

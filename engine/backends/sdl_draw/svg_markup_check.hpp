@@ -14,4 +14,10 @@ constexpr int kMaxSvgNesting = 100;
 // What is wrong with the document's markup, naming the byte offset; empty when it is sound.
 std::string SvgMarkupProblem(std::string_view bytes);
 
+// The document with one layer left to draw: the element whose id is `layer` (and what it holds),
+// where it sits, its ancestors' attributes standing, every element it refers to kept (<defs>,
+// gradients, clip paths) and every other element that draws left out. Empty, with `problem` set,
+// for bad markup or a layer the document does not hold ("no layer #ID").
+std::string SvgLayerDocument(std::string_view bytes, std::string_view layer, std::string& problem);
+
 }  // namespace engine
