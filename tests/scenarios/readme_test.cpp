@@ -214,6 +214,42 @@ TEST(Readme, TheTraceTableListsEveryEventARunWritesEachOnce) {
         EXPECT_TRUE(listed.count(event)) << "`" << event << "` is not in the table";
 }
 
+// The cells of a table row: split at each `|` that is not escaped as `\|`, without the outer ones.
+std::vector<std::string> TableCells(const std::string& row) {
+    std::vector<std::string> cells{""};
+    for (size_t i = 1; i < row.size(); ++i) {
+        if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+            cells.back() += "\\|";
+            ++i;
+        } else if (row[i] == '|') {
+            cells.emplace_back();
+        } else {
+            cells.back() += row[i];
+        }
+    }
+    if (cells.back().find_first_not_of(" \t") == std::string::npos) cells.pop_back();
+    return cells;
+}
+
+// A Markdown viewer draws a table only when its delimiter row has as many cells as its header,
+// and drops the cells of a body row past the header's.
+TEST(Readme, EveryTableHasAsManyColumnsInEachRowAsInItsHeader) {
+    std::istringstream lines(ReadReadme());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    const std::regex delimiter(R"(^\|(\s*:?-+:?\s*\|)+\s*$)");
+    int tables = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (!std::regex_match(rows[i], delimiter) || !rows[i - 1].starts_with("|")) continue;
+        ++tables;
+        const size_t columns = TableCells(rows[i - 1]).size();
+        EXPECT_EQ(TableCells(rows[i]).size(), columns) << "the delimiter row under: " << rows[i - 1];
+        for (size_t k = i + 1; k < rows.size() && rows[k].starts_with("|"); ++k)
+            EXPECT_LE(TableCells(rows[k]).size(), columns) << "a row wider than its header: " << rows[k];
+    }
+    EXPECT_GT(tables, 2);
+}
+
 TEST(Readme, WhatItPointsToLiesInsideTheRepository) {
     std::string readme = ReadReadme();
     std::regex link(R"(\]\(([^)]+)\))");
