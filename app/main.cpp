@@ -181,7 +181,8 @@ int GameRun::Start() {
                 << (script_ ? "" : " with no script, until SIGINT or SIGTERM") << "\n";
         } else {
             try {
-                window_ = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight);
+                window_ = std::make_unique<engine::SdlBackend>(options.windowWidth, options.windowHeight,
+                                                               !options.windowGiven);
             } catch (const engine::SdlBackendError& e) {
                 // A display was named, so a window was meant: running on unseen would show nothing.
                 std::cerr << "volleytone: no window on " << displays << ": " << e.what()

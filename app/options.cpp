@@ -111,6 +111,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             ParseSize(value(), a, o.screenWidth, o.screenHeight);
         } else if (a == "--window") {
             ParseSize(value(), a, o.windowWidth, o.windowHeight);
+            o.windowGiven = true;
         } else if (a == "--seed") {
             const std::string& v = value();
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.seed);
@@ -147,7 +148,8 @@ std::string Usage() {
            "  --data-dir DIR           where stored data lives (default ~/.local/share/volleytone)\n"
            "  --asset-root DIR         where the built assets are\n"
            "  --screen WxH             the headless device screen in pixels (default 1080x2340)\n"
-           "  --window WxH             the desktop window size (default 540x1170)\n"
+           "  --window WxH             the desktop window size (default 540x1170, shrunk to fit the "
+           "display)\n"
            "  --seed N                 seed of the random numbers (default 0)\n"
            "  --local-time YYYY-MM-DDTHH:MM   the local clock at start (default: now)\n"
            "  --notifications          print the stored reminder schedule with each one's next firing\n"

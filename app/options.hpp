@@ -21,6 +21,7 @@ struct Options {
     std::filesystem::path assetRoot;
     int screenWidth = 1080, screenHeight = 2340;
     int windowWidth = 540, windowHeight = 1170;
+    bool windowGiven = false;  // --window named the size; else the default shrinks to fit the display
     uint64_t seed = 0;
     std::optional<engine::LocalDateTime> localTime;
     bool notifications = false;       // print the stored notification schedule and exit

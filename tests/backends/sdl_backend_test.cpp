@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/screen.hpp"
@@ -61,6 +62,52 @@ void PushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+TEST(FitWindow, AWindowTooLargeForTheDisplayShrinksToItKeepingItsShape) {
+    struct Case {
+        const char* display;
+        int usableWidth, usableHeight;
+        WindowSize fit;
+    };
+    // The default 540 x 1170 window, a 40-point title bar.
+    const Case cases[] = {
+        {"a 1366x768 laptop with a panel", 1366, 728, {317, 688}},
+        {"a 1920x1080 screen", 1920, 1040, {461, 1000}},
+        {"a screen it fits on", 2560, 1400, {540, 1170}},
+        {"a display too narrow for it", 300, 1400, {300, 650}},
+        {"no usable area reported", 0, 0, {540, 1170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        WindowSize fit = FitWindow(540, 1170, c.usableWidth, c.usableHeight, 40);
+        EXPECT_EQ(fit, c.fit);
+        EXPECT_NEAR(static_cast<double>(fit.height) / fit.width, 1170.0 / 540, 0.01);
+    }
+}
+
+TEST(SdlBackend, TheFirstWindowFitsTheDisplayItOpensOnUnlessItsSizeWasGiven) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (bool fit : {true, false}) {
+        SCOPED_TRACE(fit ? "fitted" : "as given");
+        std::unique_ptr<SdlBackend> backend;
+        try {
+            backend = std::make_unique<SdlBackend>(540, 1170, fit);
+        } catch (const SdlBackendError& e) {
+            GTEST_SKIP() << e.what();
+        }
+        SDL_Rect usable{};
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        ASSERT_LT(usable.h, 1170) << "the case needs a display lower than the window";
+        if (fit) {
+            EXPECT_LE(backend->pixelHeight(), usable.h);
+            EXPECT_NEAR(static_cast<double>(backend->pixelHeight()) / backend->pixelWidth(), 1170.0 / 540,
+                        0.01);
+        } else {
+            EXPECT_EQ(backend->pixelHeight(), 1170);
+        }
+    }
 }
 
 TEST(SdlBackend, EventsBecomeTheFramesInput) {

@@ -67,6 +67,9 @@ double SecondsSinceProcessStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - initialised).count();
 }
 
+// Points a window manager's title bar and borders take above and below a window.
+constexpr int kWindowFrameHeight = 40;
+
 // Where no GPU can be reached (no DRM render node), OpenGL is Mesa's llvmpipe: making its context
 // holds the first frame about 100 ms, and it draws on the CPU all the same, so the software
 // renderer drawing straight into the window's framebuffer is the faster choice.
@@ -84,7 +87,15 @@ bool GpuReachable() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(int width, int height) {
+WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight, int frameHeight) {
+    int roomHeight = usableHeight - frameHeight;
+    if (width <= 0 || height <= 0 || usableWidth <= 0 || roomHeight <= 0) return {width, height};
+    double scale =
+        std::min({1.0, static_cast<double>(usableWidth) / width, static_cast<double>(roomHeight) / height});
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+}
+
+SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
     // The app's own SIGINT/SIGTERM handlers raise the stop flag; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Touches arrive as touches; the mouse is not also reported as a touch.
@@ -103,6 +114,22 @@ SdlBackend::SdlBackend(int width, int height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw SdlBackendError("no display answers (SDL found only its '" + name +
                               "' video driver, which shows nothing)");
+    }
+    if (fitDisplay) {
+        // The window opens centred on the first display; a phone-shaped window taller than a
+        // laptop's screen would open with its top and bottom off it.
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            WindowSize fit = FitWindow(width, height, usable.w, usable.h, kWindowFrameHeight);
+            if (fit.width != width || fit.height != height) {
+                Log::Info("window " + std::to_string(width) + "x" + std::to_string(height) + " shrunk to " +
+                          std::to_string(fit.width) + "x" + std::to_string(fit.height) +
+                          " to fit the display's " + std::to_string(usable.w) + "x" +
+                          std::to_string(usable.h));
+            }
+            width = fit.width;
+            height = fit.height;
+        }
     }
     window_ = SDL_CreateWindow("Volleytone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -29,13 +29,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The largest window of `width` × `height`'s shape, no larger than it, whose frame fits a display
+// area of `usableWidth` × `usableHeight` with `frameHeight` points of title bar above it (all in
+// points). An area of 0 or less leaves the size as it is; never smaller than 1 × 1.
+struct WindowSize {
+    int width = 0, height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight, int frameHeight);
+
 class SdlBackend : public Backend {
 public:
     // Opens a window of `width` × `height` (points; a HiDPI display gives more pixels) and its
-    // renderer, and the sound device (silent without one). Throws SdlBackendError naming what SDL
-    // refused. Make it after the world and before the first scene, and report pixelWidth() ×
-    // pixelHeight() to Screen::SetDevice.
-    SdlBackend(int width, int height);
+    // renderer, and the sound device (silent without one). With `fitDisplay`, a window too large
+    // for the usable area of the display it opens on is shrunk to fit it, keeping its shape.
+    // Throws SdlBackendError naming what SDL refused. Make it after the world and before the first
+    // scene, and report pixelWidth() × pixelHeight() to Screen::SetDevice.
+    SdlBackend(int width, int height, bool fitDisplay = false);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
