@@ -9,11 +9,18 @@
 #include "game/ads/applovin_ads.hpp"
 #include "game/analytics/analytics_mgr.hpp"
 #include "game/data/game_setting_mgr.hpp"
+#include "sdk/ads/consent_sdk.hpp"
 
 namespace Varnexa {
 
 namespace {
 constexpr const char* kAdConfig = "AdConfig";
+
+// Where consent is required, no full-screen ad goes up before the user has answered the consent
+// form: the ad would be shown on a choice not made, and the form would come up over it.
+bool ConsentAllowsAds() {
+    return sdk::ads::ConsentInformation::CanRequestAds();
+}
 }  // namespace
 
 void AdMgr::OnInit(Action) {
@@ -71,7 +78,7 @@ void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
         if (onShowAdCompleted) onShowAdCompleted();
         return;
     }
-    bool show = !GameSettingMgr::IsRemoveAd() && _ad && GameSettingMgr::_IsShowAds &&
+    bool show = !GameSettingMgr::IsRemoveAd() && _ad && GameSettingMgr::_IsShowAds && ConsentAllowsAds() &&
                 (_timeShowAd < 0 || static_cast<float>(engine::Time::time()) >
                                         _timeShowAd + static_cast<float>(_timeDelayAds())) &&
                 _ad->IsInterReady();
@@ -85,7 +92,7 @@ void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
 }
 
 void AdMgr::OnRewardView(Action onRewardSuccess, Action onRewardFail) {
-    if (!IsRewardReady()) {
+    if (!IsRewardReady() || !ConsentAllowsAds()) {
         if (onRewardFail) onRewardFail();
         return;
     }
@@ -99,7 +106,7 @@ bool AdMgr::IsRewardReady() const {
 }
 
 void AdMgr::ShowAdIfReady(Action onHiddentAppOpenAds) {
-    if (!_ad || !_ad->IsAppOpenAdsReady()) {
+    if (!_ad || !_ad->IsAppOpenAdsReady() || !ConsentAllowsAds()) {
         if (onHiddentAppOpenAds) onHiddentAppOpenAds();
         return;
     }
@@ -108,7 +115,7 @@ void AdMgr::ShowAdIfReady(Action onHiddentAppOpenAds) {
 }
 
 bool AdMgr::IsAppOpenAdsReady() const {
-    return _ad && !GameSettingMgr::IsRemoveAd() && _ad->IsAppOpenAdsReady();
+    return _ad && !GameSettingMgr::IsRemoveAd() && ConsentAllowsAds() && _ad->IsAppOpenAdsReady();
 }
 
 void AdMgr::OnBannerView(bool value) {

@@ -7,6 +7,7 @@
 #include "game/ads/ad_mgr.hpp"
 #include "game/analytics/analytics_mgr.hpp"
 #include "game/data/game_setting_mgr.hpp"
+#include "sdk/ads/consent_sdk.hpp"
 #include "sdk/ads/mobile_ads.hpp"
 
 namespace Varnexa {
@@ -138,6 +139,11 @@ bool AdmobAds::IsReadyShow() const {
 }
 
 void AdmobAds::ShowAd(Action onComplete) {
+    // Not before the consent form has been answered where consent is required.
+    if (!sdk::ads::ConsentInformation::CanRequestAds()) {
+        engine::Log::Error("Rewarded interstitial ad is not ready yet.");
+        return;
+    }
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) {
         _rewardedInterstitialAd->Show([onComplete](const MobileAdsReward& reward) {
             engine::Log::Info("Rewarded interstitial ad rewarded : " + Text(reward.Amount));

@@ -80,6 +80,11 @@ ConsentStatus ConsentInformation::GetConsentStatus() {
     return runStatus;
 }
 
+bool ConsentInformation::CanRequestAds() {
+    ConsentStatus status = runStatus != ConsentStatus::Unknown ? runStatus : DeviceStatus();
+    return status == ConsentStatus::NotRequired || status == ConsentStatus::Obtained;
+}
+
 void ConsentInformation::SetDeviceStatus(sdk::ads::ConsentStatus status) {
     if (status == ConsentStatus::Unknown) {
         engine::Prefs::DeleteKey(kStatusKey);

@@ -41,6 +41,10 @@ public:
     static bool IsConsentFormAvailable();
     // Unknown until the first successful update of the run.
     static sdk::ads::ConsentStatus GetConsentStatus();
+    // Whether ads may be requested and shown now: the consent status known (this run's update,
+    // else the one the device kept from an earlier run) is not required or obtained. False while
+    // consent is required and the form has not been answered.
+    static bool CanRequestAds();
 
     // The device's stored status, as a script or test sets it (Unknown: a fresh device).
     static void SetDeviceStatus(sdk::ads::ConsentStatus status);

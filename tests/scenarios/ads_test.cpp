@@ -277,6 +277,37 @@ TEST_F(Ads, ARequiredConsentPutsTheFormUpAndTheChoiceIsKeptForTheNextRun) {
     for (const auto& e : second.Events("consent")) EXPECT_NE(e["phase"], "show") << e;
 }
 
+TEST_F(Ads, WhereConsentIsRequiredNoFullScreenAdGoesUpBeforeTheFormIsAnswered) {
+    // Every network fills, so the launch's app-open ad would be up before the form.
+    RunResult required = RunApp(dir.path(),
+                                "consent required\nwait 6.5\ntap //ConsentForm/Panel/Consent\nwait 1\n"
+                                "tap //Content/viper9\nwait 3\nquit\n",
+                                Options());
+    ASSERT_EQ(required.exitCode, 0) << required.errors;
+    int shown = -1, dismissed = -1;
+    for (const auto& e : required.Events("consent")) {
+        if (e["phase"] == "show" && shown < 0) shown = e["frame"];
+        if (e["phase"] == "dismissed" && dismissed < 0) dismissed = e["frame"];
+    }
+    ASSERT_GE(shown, 0) << "the form never came up";
+    ASSERT_GT(dismissed, shown);
+    int after = 0;
+    for (const auto& e : Ad(required, {{"phase", "show"}})) {
+        if (e.value("format", "") == "banner") continue;
+        EXPECT_GT(e["frame"].get<int>(), dismissed)
+            << "a full-screen ad before the consent was answered: " << e;
+        ++after;
+    }
+    EXPECT_GE(after, 1) << "once answered, the interstitial before the weapon shows";
+
+    // Where consent is not required the launch's app-open ad shows as before.
+    TempDir fresh;
+    RunResult open = RunApp(fresh.path(), "wait 6.5\nquit\n",
+                            "--seed 5 --ads-fill all --data-dir " + Quote((fresh.path() / "data").string()));
+    ASSERT_EQ(open.exitCode, 0) << open.errors;
+    EXPECT_EQ(Ad(open, {{"format", "app_open"}, {"phase", "show"}}).size(), 1u);
+}
+
 TEST_F(Ads, OfflineTheConsentUpdateFailsAndTheConnectionCanComeBack) {
     RunResult r =
         RunApp(dir.path(), std::string(kHome) + "network online\nwait 0.5\nquit\n", Options() + " --offline");

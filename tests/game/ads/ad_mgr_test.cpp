@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
+#include "game/ads/ad_config.hpp"
 #include "tests/game/ads/ads_scene.hpp"
 
 namespace Varnexa {
@@ -33,16 +35,21 @@ TEST_F(AdMgrTest, TheFirstInterstitialOfARunShowsAndItsCallbackRunsOnceWhenClose
 
 TEST_F(AdMgrTest, TheSpacingIsStrictlyMoreThanTheDelayAfterTheStamp) {
     StartAds();
-    Seconds(30);  // so the stamps below lie after the start of the run
-    ASSERT_EQ(ads->_timeDelayAds(), 30);
+    // The spacing is the build's configuration.
+    std::unique_ptr<AdConfig> config = engine::AssetStore::LoadData<AdConfig>("AdConfig");
+    ASSERT_TRUE(config);
+    const double delay = config->AdDelay();
+    ASSERT_EQ(ads->_timeDelayAds(), config->AdDelay());
+    ASSERT_GT(delay, 1);
+    Seconds(delay);  // so the stamps below lie after the start of the run
     struct Case {
         const char* name;
         double sinceStamp;
         bool shown;
     };
     for (const Case& c :
-         {Case{"exactly the delay", 30.0, false}, Case{"a frame less", 30.0 - 1.0 / 60, false},
-          Case{"a frame more", 30.0 + 1.0 / 60, true}}) {
+         {Case{"exactly the delay", delay, false}, Case{"a frame less", delay - 1.0 / 60, false},
+          Case{"a frame more", delay + 1.0 / 60, true}}) {
         SCOPED_TRACE(c.name);
         // In float, as the gate compares: the stamp plus the delay is exactly the time now.
         ads->TimeShowAds(static_cast<float>(engine::Time::time()) - static_cast<float>(c.sinceStamp));
