@@ -69,9 +69,9 @@ void BM_HomeListStep(benchmark::State& state) {
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     auto prefsInUse = engine::Prefs::Use(&prefs);
     engine::AssetStore::SetRoot(folder.path());
-    sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
     {
         engine::World world;
+        sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
         engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340});
         content::RegisterTemplates();
         content::RegisterScenes(world);
@@ -88,7 +88,6 @@ void BM_HomeListStep(benchmark::State& state) {
         state.counters["weapons"] = 15.0 * copies;
         state.counters["step_ms"] = total / static_cast<double>(state.iterations());
     }
-    sdk::ads::AdSandbox::Reset();
 }
 BENCHMARK(BM_HomeListStep)->Arg(1)->Arg(10)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -56,7 +56,6 @@ public:
     PlayedApp(int width, int height, sdk::ads::FillMode fill = sdk::ads::FillMode::None)
         : trace_(&sink_), frame_(width, height, engine::OffscreenFrame::Pictures::AsInTheWindow) {
         engine::Log::SetPrintLevel(engine::LogLevel::Error);
-        sdk::ads::AdSandbox::Reset();
         sdk::ads::AdSandbox::SetFillMode(fill);
         engine::AssetStore::SetRoot(VT_ASSET_ROOT);
         engine::Input::Reset();
@@ -70,10 +69,7 @@ public:
         content::RegisterScenes(world_);
         world_.LoadScene(content::kFirstScene);
     }
-    ~PlayedApp() {
-        sdk::ads::AdSandbox::Reset();
-        engine::Input::Reset();
-    }
+    ~PlayedApp() { engine::Input::Reset(); }
     PlayedApp(const PlayedApp&) = delete;
     PlayedApp& operator=(const PlayedApp&) = delete;
 

@@ -62,9 +62,9 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
     auto prefsInUse = engine::Prefs::Use(&prefs);
     engine::AssetStore::SetRoot(VT_ASSET_ROOT);
     // No test ads: the screens themselves are measured.
-    sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
     {
         engine::World world;
+        sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
         engine::Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
         content::RegisterTemplates();
         content::RegisterScenes(world);

@@ -114,6 +114,10 @@ World& World::Current() {
     return *currentWorld;
 }
 
+RunContext* RunContext::Current() {
+    return currentWorld ? &currentWorld->context() : nullptr;
+}
+
 bool World::HasCurrent() {
     return currentWorld != nullptr;
 }

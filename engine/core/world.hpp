@@ -16,6 +16,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/run_context.hpp"
 #include "engine/core/time.hpp"
 #include "engine/math/rect.hpp"
 
@@ -45,6 +46,8 @@ public:
     // The current world; there must be one.
     static World& Current();
     static bool HasCurrent();
+    // What this run keeps for the layers above, destroyed with the world.
+    RunContext& context() { return context_; }
 
     // --- objects ---
     // A new active object at the root of the active scene (or under `parent`, in its scene).
@@ -190,6 +193,7 @@ private:
     void RunSystems(SystemPhase phase);
 
     World* previous_;
+    RunContext context_;
     FrameClock clock_;
     double fixedAccumulator_ = 0;
     std::vector<ObjectSlot> objects_;

@@ -5,6 +5,7 @@
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/run_context.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/trace/trace.hpp"
@@ -21,9 +22,15 @@ int WholeSeconds(double seconds) {
 }
 }  // namespace
 
+AdSandbox::State& AdSandbox::S() {
+    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<State>();
+    static State outside;
+    return outside;
+}
+
 void AdSandbox::Configure(uint64_t seed, FillMode mode) {
-    rng_ = seed ^ 0x9E3779B97F4A7C15ull;
-    mode_ = mode;
+    S().rng_ = seed ^ 0x9E3779B97F4A7C15ull;
+    S().mode_ = mode;
     if (!engine::AssetStore::Exists(engine::AssetStore::DataFilePath(kFillAsset))) {
         UseModel(AdFill{});
         return;
@@ -32,16 +39,16 @@ void AdSandbox::Configure(uint64_t seed, FillMode mode) {
     if (!model) {
         // LoadData named the file and the problem.
         engine::Log::Error("Ad fill model unusable: the simulated networks fill nothing this run");
-        model_ = AdFill{};
-        modelBroken_ = true;
+        S().model_ = AdFill{};
+        S().modelBroken_ = true;
         return;
     }
     std::optional<std::string> problem = model->Problem();
     if (problem) {
         engine::Log::Error("data asset \"" + std::string(kFillAsset) + "\": " + *problem +
                            "; the simulated networks fill nothing this run");
-        model_ = AdFill{};
-        modelBroken_ = true;
+        S().model_ = AdFill{};
+        S().modelBroken_ = true;
         return;
     }
     UseModel(*model);
@@ -50,64 +57,64 @@ void AdSandbox::Configure(uint64_t seed, FillMode mode) {
 void AdSandbox::UseModel(const AdFill& model) {
     if (std::optional<std::string> problem = model.Problem()) {
         engine::Log::Error("Ad fill model refused: " + *problem + "; nothing fills");
-        model_ = AdFill{};
-        modelBroken_ = true;
+        S().model_ = AdFill{};
+        S().modelBroken_ = true;
         return;
     }
-    model_ = model;
-    modelBroken_ = false;
+    S().model_ = model;
+    S().modelBroken_ = false;
 }
 
 void AdSandbox::Reset() {
-    pending_.clear();
-    model_ = AdFill{};
-    modelBroken_ = false;
-    mode_ = FillMode::Default;
-    rng_ = 0x9E3779B97F4A7C15ull;
+    S().pending_.clear();
+    S().model_ = AdFill{};
+    S().modelBroken_ = false;
+    S().mode_ = FillMode::Default;
+    S().rng_ = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < kAdKindCount; ++i) {
-        fillAnswer_[i] = -1;
-        failNext_[i] = false;
+        S().fillAnswer_[i] = -1;
+        S().failNext_[i] = false;
     }
-    overlay_ = nullptr;
-    ad_ = FullScreenAd{};
-    shown_ = false;
-    closeIn_ = rewardIn_ = 0;
-    rewardGranted_ = false;
-    onConsentChoice_ = nullptr;
-    banner_ = BannerAd{};
-    bannerShown_ = false;
+    S().overlay_ = nullptr;
+    S().ad_ = FullScreenAd{};
+    S().shown_ = false;
+    S().closeIn_ = S().rewardIn_ = 0;
+    S().rewardGranted_ = false;
+    S().onConsentChoice_ = nullptr;
+    S().banner_ = BannerAd{};
+    S().bannerShown_ = false;
     PauseAppInput();
 }
 
 void AdSandbox::SetFillAnswer(AdKind kind, bool fill) {
-    fillAnswer_[static_cast<int>(kind)] = fill ? 1 : 0;
+    S().fillAnswer_[static_cast<int>(kind)] = fill ? 1 : 0;
 }
 
 void AdSandbox::FailNextDisplay(AdKind kind) {
-    failNext_[static_cast<int>(kind)] = true;
+    S().failNext_[static_cast<int>(kind)] = true;
 }
 
 void AdSandbox::After(double seconds, std::function<void()> call) {
     if (!engine::World::HasCurrent()) return;
-    if (pending_.capacity() == 0) pending_.reserve(kPendingReserve);
+    if (S().pending_.capacity() == 0) S().pending_.reserve(kPendingReserve);
     uint64_t id = ++lastCall_;
-    pending_.push_back({id, std::move(call)});
+    S().pending_.push_back({id, std::move(call)});
     engine::World::Current().AfterRealtime(seconds, [id] { RunPending(id); });
 }
 
 void AdSandbox::RunPending(uint64_t id) {
-    auto it =
-        std::find_if(pending_.begin(), pending_.end(), [id](const PendingCall& p) { return p.id == id; });
-    if (it == pending_.end()) return;  // dropped by Reset
+    auto it = std::find_if(S().pending_.begin(), S().pending_.end(),
+                           [id](const PendingCall& p) { return p.id == id; });
+    if (it == S().pending_.end()) return;  // dropped by Reset
     std::function<void()> call = std::move(it->call);
-    if (it != pending_.end() - 1) *it = std::move(pending_.back());
-    pending_.pop_back();
+    if (it != S().pending_.end() - 1) *it = std::move(S().pending_.back());
+    S().pending_.pop_back();
     if (call) call();
 }
 
 double AdSandbox::NextUnit() {
     // SplitMix64: small, seedable and the same on every platform.
-    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    uint64_t z = (S().rng_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
@@ -115,77 +122,77 @@ double AdSandbox::NextUnit() {
 }
 
 double AdSandbox::DrawLoadLatency(AdKind kind) {
-    const UnitFill& u = model_.Of(kind);
+    const UnitFill& u = S().model_.Of(kind);
     return u.loadLatencyMin + (u.loadLatencyMax - u.loadLatencyMin) * NextUnit();
 }
 
 bool AdSandbox::DrawFill(AdKind kind) {
     double draw = NextUnit();  // drawn whatever the answer, so overrides keep later draws in step
-    int answer = fillAnswer_[static_cast<int>(kind)];
+    int answer = S().fillAnswer_[static_cast<int>(kind)];
     if (answer >= 0) return answer == 1;
-    if (modelBroken_ || mode_ == FillMode::None) return false;
-    if (mode_ == FillMode::All) return true;
-    return draw < model_.Of(kind).fillRate;
+    if (S().modelBroken_ || S().mode_ == FillMode::None) return false;
+    if (S().mode_ == FillMode::All) return true;
+    return draw < S().model_.Of(kind).fillRate;
 }
 
 bool AdSandbox::DrawDisplayFailure(AdKind kind) {
     double draw = NextUnit();
-    bool& queued = failNext_[static_cast<int>(kind)];
+    bool& queued = S().failNext_[static_cast<int>(kind)];
     if (queued) {
         queued = false;
         return true;
     }
-    if (mode_ == FillMode::All) return false;
-    return draw < model_.Of(kind).displayFailRate;
+    if (S().mode_ == FillMode::All) return false;
+    return draw < S().model_.Of(kind).displayFailRate;
 }
 
 bool AdSandbox::ShowFullScreen(FullScreenAd ad) {
-    if (shown_) return false;
-    ad_ = std::move(ad);
-    shown_ = true;
-    closeIn_ = WholeSeconds(model_.closeAfterSeconds);
-    rewardIn_ = ad_.rewarded ? WholeSeconds(model_.rewardAfterSeconds) : 0;
-    rewardGranted_ = false;
-    uint64_t show = ++showSerial_;
-    if (ad_.rewarded && rewardIn_ == 0) {
-        rewardGranted_ = true;
-        if (ad_.onReward) ad_.onReward();
+    if (S().shown_) return false;
+    S().ad_ = std::move(ad);
+    S().shown_ = true;
+    S().closeIn_ = WholeSeconds(S().model_.closeAfterSeconds);
+    S().rewardIn_ = S().ad_.rewarded ? WholeSeconds(S().model_.rewardAfterSeconds) : 0;
+    S().rewardGranted_ = false;
+    uint64_t show = ++S().showSerial_;
+    if (S().ad_.rewarded && S().rewardIn_ == 0) {
+        S().rewardGranted_ = true;
+        if (S().ad_.onReward) S().ad_.onReward();
     }
     PauseAppInput();
     Redraw();
-    if (closeIn_ > 0 || rewardIn_ > 0) After(1.0, [show] { Tick(show); });
+    if (S().closeIn_ > 0 || S().rewardIn_ > 0) After(1.0, [show] { Tick(show); });
     return true;
 }
 
 void AdSandbox::Tick(uint64_t show) {
-    if (!shown_ || show != showSerial_) return;  // closed since
-    if (closeIn_ > 0) --closeIn_;
+    if (!S().shown_ || show != S().showSerial_) return;  // closed since
+    if (S().closeIn_ > 0) --S().closeIn_;
     bool reward = false;
-    if (rewardIn_ > 0 && --rewardIn_ == 0) {
-        rewardGranted_ = true;
+    if (S().rewardIn_ > 0 && --S().rewardIn_ == 0) {
+        S().rewardGranted_ = true;
         reward = true;
     }
     Redraw();
-    if (closeIn_ > 0 || rewardIn_ > 0) After(1.0, [show] { Tick(show); });
-    if (reward && ad_.onReward) {
-        std::function<void()> onReward = ad_.onReward;  // may show or close ads in turn
+    if (S().closeIn_ > 0 || S().rewardIn_ > 0) After(1.0, [show] { Tick(show); });
+    if (reward && S().ad_.onReward) {
+        std::function<void()> onReward = S().ad_.onReward;  // may show or close ads in turn
         onReward();
     }
 }
 
 bool AdSandbox::CloseFullScreen() {
     if (!CanClose()) return false;
-    shown_ = false;
-    std::function<void()> onClosed = std::move(ad_.onClosed);
-    ad_ = FullScreenAd{};
-    if (overlay_) overlay_->HideFullScreen();
+    S().shown_ = false;
+    std::function<void()> onClosed = std::move(S().ad_.onClosed);
+    S().ad_ = FullScreenAd{};
+    if (S().overlay_) S().overlay_->HideFullScreen();
     PauseAppInput();
     if (onClosed) onClosed();
     return true;
 }
 
 bool AdSandbox::BackKey() {
-    if (shown_) {
+    if (S().shown_) {
         CloseFullScreen();
         return true;
     }
@@ -193,49 +200,49 @@ bool AdSandbox::BackKey() {
 }
 
 void AdSandbox::PauseAppInput() {
-    engine::Input::PauseApp(shown_ || IsConsentFormShown());
+    engine::Input::PauseApp(S().shown_ || IsConsentFormShown());
 }
 
 void AdSandbox::Redraw() {
-    if (!overlay_ || !shown_) return;
-    overlay_->ShowFullScreen({&ad_, closeIn_, rewardIn_, rewardGranted_});
+    if (!S().overlay_ || !S().shown_) return;
+    S().overlay_->ShowFullScreen({&S().ad_, S().closeIn_, S().rewardIn_, S().rewardGranted_});
 }
 
 void AdSandbox::ShowBanner(const BannerAd& banner) {
-    banner_ = banner;
-    bannerShown_ = true;
-    if (overlay_) overlay_->ShowBanner(banner_);
+    S().banner_ = banner;
+    S().bannerShown_ = true;
+    if (S().overlay_) S().overlay_->ShowBanner(S().banner_);
 }
 
 void AdSandbox::HideBanner() {
-    if (!bannerShown_) return;
-    bannerShown_ = false;
-    if (overlay_) overlay_->HideBanner();
+    if (!S().bannerShown_) return;
+    S().bannerShown_ = false;
+    if (S().overlay_) S().overlay_->HideBanner();
 }
 
 void AdSandbox::ShowConsentForm(std::function<void(bool)> onChoice) {
-    onConsentChoice_ = onChoice ? std::move(onChoice) : [](bool) {};
+    S().onConsentChoice_ = onChoice ? std::move(onChoice) : [](bool) {};
     PauseAppInput();
-    if (overlay_) overlay_->ShowConsentForm();
+    if (S().overlay_) S().overlay_->ShowConsentForm();
 }
 
 bool AdSandbox::ChooseConsent(bool consented) {
-    if (!onConsentChoice_) return false;
-    std::function<void(bool)> onChoice = std::move(onConsentChoice_);
-    onConsentChoice_ = nullptr;
-    if (overlay_) overlay_->HideConsentForm();
+    if (!S().onConsentChoice_) return false;
+    std::function<void(bool)> onChoice = std::move(S().onConsentChoice_);
+    S().onConsentChoice_ = nullptr;
+    if (S().overlay_) S().overlay_->HideConsentForm();
     PauseAppInput();
     onChoice(consented);
     return true;
 }
 
 void AdSandbox::SetOverlay(AdOverlayOutput* overlay) {
-    overlay_ = overlay;
-    if (!overlay_) return;
+    S().overlay_ = overlay;
+    if (!S().overlay_) return;
     // A screen that comes up late shows what is already there.
     Redraw();
-    if (bannerShown_) overlay_->ShowBanner(banner_);
-    if (onConsentChoice_) overlay_->ShowConsentForm();
+    if (S().bannerShown_) S().overlay_->ShowBanner(S().banner_);
+    if (S().onConsentChoice_) S().overlay_->ShowConsentForm();
 }
 
 void AdSandbox::TraceAd(std::string_view sdk, AdKind kind, std::string_view unit, std::string_view phase,

@@ -73,11 +73,11 @@ public:
     static void Configure(uint64_t seed, FillMode mode);
     // Uses `model` (tests); a model with a problem is refused with an error and means no fill.
     static void UseModel(const AdFill& model);
-    static void SetFillMode(FillMode mode) { mode_ = mode; }
+    static void SetFillMode(FillMode mode) { S().mode_ = mode; }
     // Back to a fresh device: defaults, no ad or form on screen, pending answers dropped, every
-    // override cleared. Tests call it between worlds.
+    // override cleared. A new world starts from a fresh device without it.
     static void Reset();
-    static const AdFill& model() { return model_; }
+    static const AdFill& model() { return S().model_; }
 
     // --- controls (scripts, tests) ---
     // Every later load of `kind` fills (true) or fails (false), whatever the model says.
@@ -104,15 +104,15 @@ public:
     // Draws whether a show of a loaded ad fails (a queued FailNextDisplay is used up here).
     static bool DrawDisplayFailure(AdKind kind);
     // What one impression of `kind` pays, in USD.
-    static double Revenue(AdKind kind) { return model_.Of(kind).revenue; }
+    static double Revenue(AdKind kind) { return S().model_.Of(kind).revenue; }
 
     // Puts `ad` on screen over everything, with its close and reward countdowns. One full-screen
     // ad at a time, as on a phone: while another is up, `ad` is refused (false, nothing changes)
     // and the SDK that asked answers its show with a display failure.
     static bool ShowFullScreen(FullScreenAd ad);
-    static bool IsFullScreenShown() { return shown_; }
+    static bool IsFullScreenShown() { return S().shown_; }
     // Whether the close button is up.
-    static bool CanClose() { return shown_ && closeIn_ == 0; }
+    static bool CanClose() { return S().shown_ && S().closeIn_ == 0; }
     // The close button: takes the ad down and runs its onClosed. False (and nothing happens) when
     // no ad is on screen or its close button is not up yet.
     static bool CloseFullScreen();
@@ -127,7 +127,7 @@ public:
 
     // Puts the consent form up; `onChoice(consented)` runs when the user picks a button.
     static void ShowConsentForm(std::function<void(bool consented)> onChoice);
-    static bool IsConsentFormShown() { return static_cast<bool>(onConsentChoice_); }
+    static bool IsConsentFormShown() { return static_cast<bool>(S().onConsentChoice_); }
     // A button of the consent form; false when no form is up.
     static bool ChooseConsent(bool consented);
 
@@ -158,25 +158,33 @@ private:
         std::function<void()> call;
     };
 
-    static inline AdFill model_{};
-    static inline bool modelBroken_ = false;
-    static inline FillMode mode_ = FillMode::Default;
-    static inline uint64_t rng_ = 0x9E3779B97F4A7C15ull;
-    static inline int fillAnswer_[kAdKindCount] = {-1, -1, -1, -1, -1};  // -1: the model's
-    static inline bool failNext_[kAdKindCount] = {};
-    static inline std::vector<PendingCall> pending_;  // cleared by Reset, so the old run's calls drop
-    static inline uint64_t lastCall_ = 0;             // never reset: a dropped call's id is not reused
-
-    static inline AdOverlayOutput* overlay_ = nullptr;
-    static inline FullScreenAd ad_{};
-    static inline bool shown_ = false;
-    static inline uint64_t showSerial_ = 0;
-    static inline int closeIn_ = 0;
-    static inline int rewardIn_ = 0;
-    static inline bool rewardGranted_ = false;
-    static inline std::function<void(bool)> onConsentChoice_;
-    static inline BannerAd banner_{};
-    static inline bool bannerShown_ = false;
+    // A run's sandbox: its fill model and answers, its calls waiting for their time, and what is
+    // on the phone's screen. The running world holds it (engine::RunContext), so every world
+    // starts from a fresh device; without a world one for the process stands in.
+    struct State {
+        // The fill model and the answers drawn from it.
+        AdFill model_{};
+        bool modelBroken_ = false;
+        FillMode mode_ = FillMode::Default;
+        uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+        int fillAnswer_[kAdKindCount] = {-1, -1, -1, -1, -1};  // -1: the model's
+        bool failNext_[kAdKindCount] = {};
+        // The call scheduler.
+        std::vector<PendingCall> pending_;  // cleared by Reset, so the old run's calls drop
+        // The screen.
+        AdOverlayOutput* overlay_ = nullptr;
+        FullScreenAd ad_{};
+        bool shown_ = false;
+        uint64_t showSerial_ = 0;
+        int closeIn_ = 0;
+        int rewardIn_ = 0;
+        bool rewardGranted_ = false;
+        std::function<void(bool)> onConsentChoice_;
+        BannerAd banner_{};
+        bool bannerShown_ = false;
+    };
+    static State& S();
+    static inline uint64_t lastCall_ = 0;  // never reset: a dropped call's id is not reused
 };
 
 }  // namespace sdk::ads

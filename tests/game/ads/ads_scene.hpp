@@ -103,7 +103,6 @@ protected:
         engine::Connectivity::SetOnline(true);
     }
     static void ResetSdks() {
-        sdk::ads::AdSandbox::Reset();
         sdk::ads::MediationSdk::Reset();
         sdk::ads::MobileAds::Reset();
         sdk::ads::ConsentInformation::Reset();

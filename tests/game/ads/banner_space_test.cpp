@@ -91,7 +91,6 @@ TEST_F(BannerSpaceTest, TheSecondNetworksBannerGetsRoomToWhateverTheManagerWasAs
     admob.LoadBannerAd();
     Frames(1);
     EXPECT_NEAR(rect.offsetMin().y, 150, 1e-3f);
-    sdk::ads::AdSandbox::Reset();  // the banner's load answer belongs to this world
 }
 
 }  // namespace

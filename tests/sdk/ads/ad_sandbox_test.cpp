@@ -20,12 +20,10 @@ protected:
     engine::World world;
     void SetUp() override {
         ScratchTest::SetUp();
-        AdSandbox::Reset();
         MediationSdk::Reset();
     }
     void TearDown() override {
         MediationSdk::Reset();
-        AdSandbox::Reset();
         engine::AssetStore::SetRoot(".");
         ScratchTest::TearDown();
     }
@@ -234,6 +232,20 @@ TEST_F(AdSandboxTest, PendingCallsRunInDeadlineOrderAndResetDropsThem) {
     Seconds(0.5);
     EXPECT_EQ(ran.back(), "after the reset");
     EXPECT_EQ(std::count(ran.begin(), ran.end(), "dropped"), 0);
+}
+
+TEST(AdSandboxRun, EachWorldStartsFromAFreshDeviceAndTheOuterOneIsBackWhenAnInnerEnds) {
+    engine::World outer;
+    AdSandbox::SetFillMode(FillMode::None);
+    AdSandbox::FailNextDisplay(AdKind::Inter);
+    {
+        engine::World inner;
+        EXPECT_FALSE(AdSandbox::DrawDisplayFailure(AdKind::Inter)) << "the other world's override";
+        AdSandbox::SetFillMode(FillMode::All);
+        EXPECT_TRUE(AdSandbox::DrawFill(AdKind::Inter));
+    }
+    EXPECT_FALSE(AdSandbox::DrawFill(AdKind::Inter)) << "the inner world's fill mode stayed";
+    EXPECT_TRUE(AdSandbox::DrawDisplayFailure(AdKind::Inter));
 }
 
 }  // namespace
