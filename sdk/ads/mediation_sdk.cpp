@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "engine/core/run_context.hpp"
 #include "sdk/ads/ad_sandbox.hpp"
 
 namespace sdk::ads {
@@ -34,9 +35,11 @@ struct State {
     std::map<std::string, BannerState> banners;
 };
 
+// The running world's (a fresh world is a fresh device); without a world, one for the process.
 State& S() {
-    static State state;
-    return state;
+    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<State>();
+    static State outside;
+    return outside;
 }
 
 const char* FormatName(AdKind kind) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/run_context.hpp"
 #include "engine/core/screen.hpp"
 #include "sdk/ads/ad_sandbox.hpp"
 
@@ -19,9 +20,11 @@ struct State {
     uint64_t responses = 0;
 };
 
+// The running world's (a fresh world is a fresh device); without a world, one for the process.
 State& S() {
-    static State state;
-    return state;
+    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<State>();
+    static State outside;
+    return outside;
 }
 
 ResponseInfo NextResponse() {
