@@ -103,9 +103,10 @@ TextCache::Rendered TextCache::Get(std::string_view font, int pixelSize, std::st
     // A window renders new texts for about kRenderMillisecondsAFrame (at least one) and leaves the
     // rest to the next frames, so that a screen full of new texts never holds one frame long.
     const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    // Until its turn comes, a text is shown from a rendering at another size where there is one.
     if (steady_ && renderedThisFrame_ > 0 &&
         static_cast<double>(renderTicks_) > kRenderMillisecondsAFrame * ticksPerMs)
-        return {};
+        return StandIn(pixelSize);
     const Uint64 start = SDL_GetPerformanceCounter();
     Entry& entry = texts_[key_];
     entry.lastUsed = frame_;

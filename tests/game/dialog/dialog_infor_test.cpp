@@ -70,18 +70,28 @@ TEST_F(DialogInforTest, InTheWindowEveryTextIsSharpAFewFramesAfterTheDialogHasGr
         DialogIndex::DialogInfor,
         std::make_shared<DialogInforParam>("Viper 9", engine::PictureRef("Sprites/Guns/viper9.svg"),
                                            "Belgium", "1990-present", "1987", "210 mm"));
-    for (int i = 0; i < 18; ++i) frame();  // the 0.25 s it grows in, and three frames more
+    for (int i = 0; i < 15; ++i) frame();  // the 0.25 s it grows in
     window.renderer().WaitForPictures();
-    frame();
 
-    engine::OffscreenFrame exact(kWidth, kHeight);
-    exact.Draw(world);
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            engine::Pixel a = window.At(x, y), b = exact.At(x, y);
-            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12 ? 1 : 0;
+    // A frame renders new texts for a few milliseconds of real time and leaves the rest to the
+    // next frames, so how many frames the texts take depends on the machine: allow a second.
+    auto differingPixels = [&] {
+        engine::OffscreenFrame exact(kWidth, kHeight);
+        exact.Draw(world);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                engine::Pixel a = window.At(x, y), b = exact.At(x, y);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12 ? 1 : 0;
+            }
         }
+        return differing;
+    };
+    int differing = 0;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        differing = differingPixels();
+        if (differing < 20) break;
     }
     EXPECT_LT(differing, 20) << "pixels drawn otherwise than a one-off drawing shows them";
 }
