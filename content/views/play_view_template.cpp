@@ -136,7 +136,7 @@ void BuildPlayView(engine::GameObject& root) {
     shrinks(infinity);
 
     // The open play area between the strip and the controls at the bottom; the weapon is framed
-    // in it, and taps there fire.
+    // in it, and taps there fire. The view lowers it where a weapon shows no fire modes.
     engine::GameObject& area = ui::Stretched(safe, "WeaponArea");
     area.GetComponent<engine::RectTransform>()->Stretch({0, kWeaponAreaBottom}, {0, -kWeaponAreaTop});
     view._weaponArea = engine::Ref<engine::RectTransform>(area.GetComponent<engine::RectTransform>());

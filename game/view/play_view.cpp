@@ -259,7 +259,15 @@ void PlayView::ShowControlsFor(const Weapon& weapon, const engine::PictureRef& i
         }
     }
     ArrangeBullets(count, bomb ? _bombCellAspect : _bulletCellAspect);
-    if (_fireModes) _fireModes->gameObject().SetActive(!timer);
+    if (engine::RectTransform* modes = _fireModes.Get()) {
+        modes->gameObject().SetActive(!timer);
+        // Without fire modes the play area reaches down to where they would be.
+        if (engine::RectTransform* area = _weaponArea.Get()) {
+            float half = modes->sizeDelta.y / 2;
+            float bottom = modes->anchoredPosition.y + (timer ? -half : half + _weaponAreaGap);
+            area->SetOffsetMin({area->offsetMin().x, bottom});
+        }
+    }
     // A bomb goes off on a tap in every mode, on a shake as well in shake mode: burst and
     // automatic fire mean nothing for it.
     for (engine::Toggle* toggle : {_toggleBurst.Get(), _toggleAuto.Get()}) {

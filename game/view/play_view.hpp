@@ -77,8 +77,9 @@ public:
     // it there, above them otherwise. The weapon is framed clear of the column it holds.
     engine::Ref<engine::RectTransform> _skinDock;
     engine::Ref<engine::RectTransform> _fireModes;
-    // Canvas units between the dock and the fire modes.
+    // Canvas units between the dock and the fire modes, and between the play area and them.
     float _skinDockGap = 10;
+    float _weaponAreaGap = 20;
     // A weapon framed as large as the play area allows fills this share of it, so it never
     // touches the controls around it.
     float _areaFill = 0.8f;

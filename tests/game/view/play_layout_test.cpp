@@ -305,6 +305,14 @@ TEST_F(PlayScreenShapes, TheTimeBombAndItsControlsFitTheOpenArea) {
     EXPECT_TRUE(Inside(WeaponOnScreen(), view->_weaponArea->ScreenRect()));
     // Its buttons are part of what is framed.
     EXPECT_LT(DrawnBounds(*view->_currentGun()).y, -2.5f);
+    // With no fire modes to show, the area reaches down over their place; a gun's stops above them.
+    engine::Rect modes = view->_fireModes->ScreenRect();
+    EXPECT_FALSE(view->_fireModes->gameObject().activeSelf());
+    EXPECT_LT(view->_weaponArea->ScreenRect().y, modes.YMax());
+    view->_btnBack->onClick.Invoke();
+    Frames(20);
+    Show(kShapes[3], "viper9", 15);
+    EXPECT_GT(view->_weaponArea->ScreenRect().y, view->_fireModes->ScreenRect().YMax());
 }
 
 class BackdropFitTest : public testing::WeaponScene {};
