@@ -1,5 +1,7 @@
 #include "game/data/data_trigger.hpp"
 
+#include "engine/core/run_context.hpp"
+
 namespace Varnexa {
 
 bool EventCallBack::Remove(const ValueListener& listener) {
@@ -21,9 +23,17 @@ void EventCallBack::Invoke(const std::any& value) const {
     }
 }
 
+namespace {
+// The run's registry, as one object of the run context.
+struct RunRegistry {
+    DataTrigger::Registry registry;
+};
+}  // namespace
+
 DataTrigger::Registry& DataTrigger::dicOnvalueChange() {
-    static Registry registry;
-    return registry;
+    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<RunRegistry>().registry;
+    static Registry outside;
+    return outside;
 }
 
 void DataTrigger::RegisterValueChange(std::string_view path, ValueListener listener) {

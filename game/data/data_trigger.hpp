@@ -86,7 +86,8 @@ private:
     std::vector<ValueListener> listeners_;
 };
 
-// The registry of change listeners; static, lives for the process. Main thread only.
+// The registry of change listeners: one per run, kept by the running world (a fresh world starts
+// with none); without a world, one for the process. Main thread only.
 class DataTrigger {
 public:
     using Registry = std::map<std::string, EventCallBack, std::less<>>;
@@ -102,7 +103,7 @@ public:
     // Calls the listeners of `path` with `data`, in order; nothing when the path has no list.
     // A listener's error reaches the caller and the later listeners are not called.
     static void TriggerEventData(const std::any& data, std::string_view path);
-    // Forgets every listener (a fresh registry, as at first use).
+    // Forgets every listener of the run (a fresh registry, as at first use).
     static void Clear() { dicOnvalueChange().clear(); }
 };
 

@@ -77,7 +77,6 @@ protected:
         engine::Connectivity::SetOnline(true);
         ResetSdks();
         sdk::ads::AdSandbox::SetFillMode(sdk::ads::FillMode::All);
-        DataTrigger::Clear();
         GameSettingMgr::ResetRunTimeValues();
         AnalyticsService::logEvent = [this](const std::string& name, const AnalyticsService::Params& params) {
             std::string line = name;
@@ -99,7 +98,6 @@ protected:
         AnalyticsService::logEvent = nullptr;
         DialogGiftWeapon::showRewardedInterstitial = nullptr;
         ResetSdks();
-        DataTrigger::Clear();
         engine::Connectivity::SetOnline(true);
     }
     static void ResetSdks() {

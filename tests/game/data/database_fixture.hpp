@@ -32,11 +32,7 @@ protected:
     std::ostringstream trace;
     engine::UseScope<std::ostream> traceInUse = engine::Trace::Use(&trace);
 
-    void SetUp() override {
-        DataTrigger::Clear();
-        GameSettingMgr::ResetRunTimeValues();
-    }
-    void TearDown() override { DataTrigger::Clear(); }
+    void SetUp() override { GameSettingMgr::ResetRunTimeValues(); }
 
     // The stored document text ("" when none).
     std::string Stored() const { return store.GetString(DataPath::DataKey); }

@@ -51,7 +51,6 @@ protected:
         engine::Random::InitState(7);
         engine::Input::Reset();
         engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        DataTrigger::Clear();
 
         bus = &world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
         world.CreateObject("DataAPIController").AddComponent<DataAPIController>().OnInit(nullptr);
@@ -73,7 +72,6 @@ protected:
     void TearDown() override {
         engine::Input::Reset();
         engine::Templates::Clear();
-        DataTrigger::Clear();
     }
 
     static void SetSettings(bool infinity, bool effect, bool flash, bool vibrate) {

@@ -29,7 +29,6 @@ protected:
     ConfigMgr* config = nullptr;
 
     void SetUp() override {
-        DataTrigger::Clear();
         std::filesystem::create_directories(root / "Config");
         engine::AssetStore::SetRoot(root);
         data = &world.CreateObject("Data").AddComponent<DataAPIController>();
@@ -37,10 +36,7 @@ protected:
         config = &world.CreateObject("Config").AddComponent<ConfigMgr>();
         config->directory = "Config";
     }
-    void TearDown() override {
-        DataTrigger::Clear();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { std::filesystem::remove_all(root); }
     void WriteTable(std::string_view text) {
         ConfigMiniGame table;
         table.ImportData(text);
