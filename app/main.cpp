@@ -242,8 +242,7 @@ int GameRun::Start() {
                 try {
                     return runner_->BeforeFrame();
                 } catch (const engine::ScriptError& e) {
-                    std::cerr << e.what() << "\n";
-                    engine::Log::Error(e.what());
+                    engine::Log::Error(e.what());  // said once on the error output, and traced
                     code_ = 2;
                     return false;
                 }

@@ -170,6 +170,8 @@ TEST_F(HeadlessRunner, BadInputStopsWithExitCodeTwoAndNamesTheProblem) {
         EXPECT_EQ(r.exitCode, 2) << c.script << c.options;
         EXPECT_NE(r.errors.find(c.expected), std::string::npos)
             << "expected '" << c.expected << "' in: " << r.errors;
+        EXPECT_EQ(r.errors.find(c.expected), r.errors.rfind(c.expected))
+            << "said more than once: " << r.errors;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "engine/backends/headless/headless_backend.hpp"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "engine/core/log.hpp"
@@ -23,8 +22,7 @@ int HeadlessBackend::Run(World& world, const std::atomic<bool>& stop) {
             try {
                 more = runner->BeforeFrame();
             } catch (const ScriptError& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                Log::Error(e.what());
+                Log::Error(e.what());  // said once on the error output, and traced
                 code = 2;
                 break;
             }
