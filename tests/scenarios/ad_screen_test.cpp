@@ -23,13 +23,7 @@ protected:
     }
     // `ad` events matching every given field, in order.
     static std::vector<nlohmann::json> Ad(const RunResult& r, const nlohmann::json& match) {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : r.Events("ad")) {
-            bool all = true;
-            for (auto& [k, v] : match.items()) all = all && e.contains(k) && e[k] == v;
-            if (all) out.push_back(e);
-        }
-        return out;
+        return r.Events("ad", match);
     }
     static std::vector<std::string> Phases(const RunResult& r, const std::string& event,
                                            const std::string& name) {

@@ -24,6 +24,16 @@ struct RunResult {
         }
         return out;
     }
+    // Every trace event with this name whose fields include all of `match`, in order.
+    std::vector<nlohmann::json> Events(const std::string& name, const nlohmann::json& match) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : Events(name)) {
+            bool all = true;
+            for (auto& [k, v] : match.items()) all = all && e.contains(k) && e[k] == v;
+            if (all) out.push_back(e);
+        }
+        return out;
+    }
 };
 
 // A scratch folder per test, removed afterwards.

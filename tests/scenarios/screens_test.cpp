@@ -14,12 +14,8 @@ protected:
 
     // The first event named `event` whose fields include every (key, value) of `match`.
     static nlohmann::json Find(const RunResult& r, const std::string& event, const nlohmann::json& match) {
-        for (const auto& e : r.Events(event)) {
-            bool all = true;
-            for (auto& [k, v] : match.items()) all = all && e.contains(k) && e[k] == v;
-            if (all) return e;
-        }
-        return nullptr;
+        auto found = r.Events(event, match);
+        return found.empty() ? nlohmann::json(nullptr) : found.front();
     }
 };
 
