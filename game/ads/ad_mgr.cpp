@@ -78,7 +78,7 @@ void AdMgr::OnInterstitialView(Action onShowAdCompleted) {
         if (onShowAdCompleted) onShowAdCompleted();
         return;
     }
-    bool show = !GameSettingMgr::IsRemoveAd() && _ad && GameSettingMgr::_IsShowAds && ConsentAllowsAds() &&
+    bool show = !GameSettingMgr::IsRemoveAd() && _ad && GameSettingMgr::_IsShowAds() && ConsentAllowsAds() &&
                 (_timeShowAd < 0 || static_cast<float>(engine::Time::time()) >
                                         _timeShowAd + static_cast<float>(_timeDelayAds())) &&
                 _ad->IsInterReady();

@@ -12,7 +12,7 @@
 namespace Varnexa {
 
 // A plainly constructed record has the flag false and no settings record, text or list (each
-// stored as JSON null); the values a new tree starts with are set by DataBaseModel::CreateData.
+// stored as JSON null); the values a new tree starts with are AppData::Defaults (SettingTable's).
 // Field order is the stored document's order.
 struct AppData {
     std::optional<AppSetting> appSetting;

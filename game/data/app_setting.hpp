@@ -8,7 +8,7 @@
 namespace Varnexa {
 
 // A plainly constructed record has every flag false and the number 0; the values a new tree
-// starts with are set by DataBaseModel::CreateData. Field order is the stored document's order.
+// starts with are SettingTable's (setting_table.hpp). Field order is the stored document's order.
 struct AppSetting {
     bool removead = false;
     bool vibrate = false;
@@ -32,7 +32,7 @@ struct AppSetting {
                           engine::Field("ratenumber", &AppSetting::ratenumber)};
     }
 
-    // The settings of a newly created tree.
+    // The settings of a newly created tree: every field at its SettingTable default.
     static AppSetting Defaults();
 
     bool operator==(const AppSetting&) const = default;

@@ -7,6 +7,7 @@
 
 #include "engine/prefs/prefs.hpp"
 #include "game/data/data_path.hpp"
+#include "game/data/setting_table.hpp"
 
 namespace Varnexa {
 
@@ -25,8 +26,8 @@ bool TakeOverStoredReduceFlash() {
     if (setting == document.end() || !setting->is_object()) return false;
     auto member = setting->find("reduceflash");
     if (member == setting->end()) return false;
-    if (member->is_boolean() && !engine::Prefs::HasKey(DataPath::ReduceFlashKey))
-        engine::Prefs::SetInt(DataPath::ReduceFlashKey, member->get<bool>() ? 1 : 0);
+    if (member->is_boolean() && !engine::Prefs::HasKey(SettingTable::ReduceFlash.key))
+        engine::Prefs::SetInt(SettingTable::ReduceFlash.key, member->get<bool>() ? 1 : 0);
     return true;
 }
 
@@ -41,7 +42,7 @@ void DataAPIController::OnInit(const Action& callBack) {
         std::string text = model->ReadData<std::string>(DataPath::TimePlay);
         bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
         _timePlay = blank ? TimePlayHistogram() : TimePlayHistogram::Parse(text);
-        infinity = model->ReadData<bool>(DataPath::Infinity);
+        infinity = Read(SettingTable::Infinity);
         if (callBack) callBack();
     });
 }
@@ -51,63 +52,70 @@ DataBaseModel& DataAPIController::Tree() const {
     return *model;
 }
 
-bool DataAPIController::ReadBool(const char* path) const {
-    return Tree().ReadData<bool>(path);
+template <typename Record, typename T>
+T DataAPIController::Read(const TreeSetting<Record, T>& setting) const {
+    return Tree().ReadData<T>(setting.path);
+}
+
+template <typename Record, typename T>
+void DataAPIController::Write(const TreeSetting<Record, T>& setting, T value) {
+    Tree().UpdateData(setting.path, value);
 }
 
 bool DataAPIController::Sound() const {
-    return ReadBool(DataPath::Sound);
+    return Read(SettingTable::Sound);
 }
 void DataAPIController::Sound(bool value) {
-    Tree().UpdateData(DataPath::Sound, value);
+    Write(SettingTable::Sound, value);
 }
 bool DataAPIController::Flash() const {
-    return ReadBool(DataPath::Flash);
+    return Read(SettingTable::Flash);
 }
 void DataAPIController::Flash(bool value) {
-    Tree().UpdateData(DataPath::Flash, value);
+    Write(SettingTable::Flash, value);
 }
 bool DataAPIController::Effect() const {
-    return ReadBool(DataPath::Effect);
+    return Read(SettingTable::Effect);
 }
 void DataAPIController::Effect(bool value) {
-    Tree().UpdateData(DataPath::Effect, value);
+    Write(SettingTable::Effect, value);
 }
 bool DataAPIController::RemoveAds() const {
-    return ReadBool(DataPath::RemoveAds);
+    return Read(SettingTable::RemoveAds);
 }
 void DataAPIController::RemoveAds(bool value) {
-    Tree().UpdateData(DataPath::RemoveAds, value);
+    Write(SettingTable::RemoveAds, value);
 }
 bool DataAPIController::Vibrate() const {
-    return ReadBool(DataPath::Vibrate);
+    return Read(SettingTable::Vibrate);
 }
 void DataAPIController::Vibrate(bool value) {
-    Tree().UpdateData(DataPath::Vibrate, value);
+    Write(SettingTable::Vibrate, value);
 }
 bool DataAPIController::ReduceFlash() const {
-    return engine::Prefs::GetInt(DataPath::ReduceFlashKey, 0) != 0;
+    constexpr const auto& setting = SettingTable::ReduceFlash;
+    return engine::Prefs::GetInt(setting.key, setting.defaultValue ? 1 : 0) != 0;
 }
 void DataAPIController::ReduceFlash(bool value) {
-    engine::Prefs::SetInt(DataPath::ReduceFlashKey, value ? 1 : 0);
+    engine::Prefs::SetInt(SettingTable::ReduceFlash.key, value ? 1 : 0);
 }
 bool DataAPIController::Rate() const {
-    return ReadBool(DataPath::Rate);
+    return Read(SettingTable::Rate);
 }
 void DataAPIController::Rate(bool value) {
-    Tree().UpdateData(DataPath::Rate, value);
+    Write(SettingTable::Rate, value);
 }
 int DataAPIController::RateNumber() const {
-    return Tree().ReadData<int32_t>(DataPath::RateNumber);
+    return Read(SettingTable::RateNumber);
 }
 void DataAPIController::RateNumber(int value) {
-    Tree().UpdateData(DataPath::RateNumber, int32_t{value});
+    Write(SettingTable::RateNumber, int32_t{value});
 }
 bool DataAPIController::NotiDefault() const {
-    return ReadBool(DataPath::NotiDefault);
+    return Read(SettingTable::NotiDefault);
 }
 void DataAPIController::NotiDefault(bool value) {
-    Tree().UpdateData(DataPath::NotiDefault, value);
+    Write(SettingTable::NotiDefault, value);
 }
 
 AppSetting DataAPIController::_AppSetting() const {
@@ -126,7 +134,7 @@ void DataAPIController::GunNameActive(const std::vector<std::string>& value) {
 
 void DataAPIController::Infinity(bool value) {
     infinity = value;
-    Tree().UpdateData(DataPath::Infinity, value);
+    Write(SettingTable::Infinity, value);
 }
 
 void DataAPIController::TimePlay(TimePlayHistogram value) {

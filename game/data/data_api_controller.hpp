@@ -17,6 +17,7 @@
 #include "game/core/singleton.hpp"
 #include "game/data/app_setting.hpp"
 #include "game/data/data_base_model.hpp"
+#include "game/data/setting_table.hpp"
 #include "game/data/time_play_histogram.hpp"
 
 namespace Varnexa {
@@ -77,7 +78,11 @@ protected:
 
 private:
     DataBaseModel& Tree() const;
-    bool ReadBool(const char* path) const;
+    // The setting's path in the tree, read or written as its own type.
+    template <typename Record, typename T>
+    T Read(const TreeSetting<Record, T>& setting) const;
+    template <typename Record, typename T>
+    void Write(const TreeSetting<Record, T>& setting, T value);
     void OnUpdateTimePlay();
 
     // Shared so that a copy of this component (a scene copy) does not lose its tree.

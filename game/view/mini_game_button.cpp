@@ -63,7 +63,7 @@ void MiniGameButton::Start() {
 
 void MiniGameButton::OnClickMiniGame() {
     if (!HomeListIsCurrent()) return;
-    GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
+    GameSettingMgr::NameMiniGame(_txtTitle ? _txtTitle->text : std::string());
     PlayClick();
     AdMgr* ads = AdMgr::Instance();
     engine::Ref<MiniGameButton> self(this);
@@ -115,7 +115,7 @@ void MiniGameButton::ShowLocked(bool locked) {
 
 void MiniGameButton::OnKeyLockChange(Base::DesignPattern::ObserverParam*) {
     Unlock();
-    GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
+    GameSettingMgr::NameMiniGame(_txtTitle ? _txtTitle->text : std::string());
     OnPlay();
 }
 
@@ -134,12 +134,12 @@ void MiniGameButton::OnPlay() {
     if (!views) throw std::logic_error("MiniGameButton: no ViewMgr to open the weapon '" + KeyLock + "' in");
     if (!views->IsView(ViewIndex::StartView)) return;  // another weapon is already opening
     // The weapon opened is the one reported, whatever row was tapped since.
-    GameSettingMgr::NameMiniGame = _txtTitle ? _txtTitle->text : std::string();
+    GameSettingMgr::NameMiniGame(_txtTitle ? _txtTitle->text : std::string());
     GameSettingMgr::NumChangeGun(GameSettingMgr::NumChangeGun() + 1);
-    GameSettingMgr::TimePlayMiniGame = static_cast<float>(engine::Time::time());
+    GameSettingMgr::TimePlayMiniGame(static_cast<float>(engine::Time::time()));
 
     ConfigParamPlayMiniGame played;
-    played.nameGame = GameSettingMgr::NameMiniGame.value_or("");
+    played.nameGame = GameSettingMgr::NameMiniGame().value_or("");
     std::replace(played.nameGame.begin(), played.nameGame.end(), ' ', '_');
 
     auto param = std::make_shared<PlayViewParam>();

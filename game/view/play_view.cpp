@@ -147,7 +147,8 @@ void PlayView::On_Setup(std::shared_ptr<ParamView> param) {
                     const engine::PictureRef& picture = (*play->_skin)[i];
                     skin->Icon(picture);
                     skin->Target(target);
-                    skin->IsLock(GameSettingMgr::_IsShowAds && !engine::Prefs::HasKey(PictureName(picture)));
+                    skin->IsLock(GameSettingMgr::_IsShowAds() &&
+                                 !engine::Prefs::HasKey(PictureName(picture)));
                 }
             }
             column->sizeDelta = {column->sizeDelta.x,

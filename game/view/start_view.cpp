@@ -60,7 +60,7 @@ void StartView::OnInit() {
         MiniGameButton* button = copy.GetComponent<MiniGameButton>();
         if (!button) throw std::logic_error("StartView: the button template has no MiniGameButton");
         button->KeyLock = LockKey(record);
-        button->Reward(GameSettingMgr::_IsShowAds && record.IsLockWithReward());
+        button->Reward(GameSettingMgr::_IsShowAds() && record.IsLockWithReward());
         button->Icon(record.Image());
         button->Title(record.Title());
         button->_prefabs = prefab;

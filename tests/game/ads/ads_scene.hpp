@@ -77,7 +77,6 @@ protected:
         engine::Connectivity::SetOnline(true);
         ResetSdks();
         sdk::ads::AdSandbox::SetFillMode(sdk::ads::FillMode::All);
-        GameSettingMgr::ResetRunTimeValues();
         AnalyticsService::logEvent = [this](const std::string& name, const AnalyticsService::Params& params) {
             std::string line = name;
             for (const auto& [k, v] : params) line += " " + k + "=" + v;

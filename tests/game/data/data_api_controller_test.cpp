@@ -4,13 +4,15 @@
 
 #include <stdexcept>
 
+#include "engine/core/reflect_json.hpp"
 #include "engine/core/world.hpp"
 #include "tests/game/data/database_fixture.hpp"
 
 namespace Varnexa {
 namespace {
 
-using testing::kDefaultDocument;
+using testing::AtPath;
+using testing::DefaultDocument;
 
 class DataAPIControllerTest : public testing::DatabaseTest {
 protected:
@@ -28,11 +30,11 @@ protected:
         });
         EXPECT_EQ(calls, 1);
     }
-    std::string Document(const std::string& timeplay, const std::string& activeGun = "[]") {
-        return R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-               R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
-               R"("timeplay":)" +
-               timeplay + R"(,"activeGun":)" + activeGun + "}";
+    // The first-start document with `timeplay` (JSON text) in place of its empty histogram.
+    std::string Document(const std::string& timeplay) {
+        std::string document = DefaultDocument();
+        const std::string empty = R"("timeplay":"")";
+        return document.replace(document.find(empty), empty.size(), R"("timeplay":)" + timeplay);
     }
 };
 
@@ -40,19 +42,28 @@ TEST_F(DataAPIControllerTest, FirstInitStoresTheDefaultsAndStartsAnEmptyHistogra
     EXPECT_FALSE(api->IsReady());
     EXPECT_TRUE(api->TimePlay().Empty());  // empty from construction
     Init();
-    EXPECT_EQ(Stored(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
     EXPECT_TRUE(api->TimePlay().Empty());
-    EXPECT_TRUE(api->Sound());
-    EXPECT_TRUE(api->Flash());
-    EXPECT_TRUE(api->Effect());
-    EXPECT_TRUE(api->Vibrate());
-    EXPECT_FALSE(api->RemoveAds());
-    EXPECT_FALSE(api->Rate());
-    EXPECT_EQ(api->RateNumber(), 2);
-    EXPECT_TRUE(api->NotiDefault());
-    EXPECT_FALSE(api->Infinity());
-    EXPECT_EQ(api->_AppSetting(), AppSetting::Defaults());
-    EXPECT_TRUE(api->GunNameActive().empty());
+    // Every property reads what the first-start document holds at its path.
+    struct Case {
+        const char* path;
+        std::function<nlohmann::json()> read;
+    };
+    const Case cases[] = {
+        {DataPath::Sound, [&] { return api->Sound(); }},
+        {DataPath::Flash, [&] { return api->Flash(); }},
+        {DataPath::Effect, [&] { return api->Effect(); }},
+        {DataPath::Vibrate, [&] { return api->Vibrate(); }},
+        {DataPath::RemoveAds, [&] { return api->RemoveAds(); }},
+        {DataPath::Rate, [&] { return api->Rate(); }},
+        {DataPath::RateNumber, [&] { return api->RateNumber(); }},
+        {DataPath::NotiDefault, [&] { return api->NotiDefault(); }},
+        {DataPath::Infinity, [&] { return api->Infinity(); }},
+        {DataPath::GunActive, [&] { return api->GunNameActive(); }},
+        {DataPath::AppSetting,
+         [&] { return engine::ToJson<AppSetting, nlohmann::json>(api->_AppSetting()); }},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.read(), AtPath(DefaultDocument(), c.path)) << c.path;
 }
 
 TEST_F(DataAPIControllerTest, PropertiesWriteTheirPathsTriggerListenersAndSave) {
@@ -176,10 +187,10 @@ TEST_F(DataAPIControllerTest, ReducedFlashingKeepsAKeyOfItsOwnAndTakesTheOldMemb
         EXPECT_EQ(fresh.ReduceFlash(), c.reduce);
         EXPECT_EQ(store.HasKey(kKey) ? store.GetInt(kKey) : -1, c.keyAfter);
         // The stored document is the one the other settings make, without the old member.
-        EXPECT_EQ(Stored(), kDefaultDocument);
+        EXPECT_EQ(Stored(), DefaultDocument());
         fresh.ReduceFlash(!c.reduce);
         EXPECT_EQ(store.GetInt(kKey, -1), c.reduce ? 0 : 1);
-        EXPECT_EQ(Stored(), kDefaultDocument);
+        EXPECT_EQ(Stored(), DefaultDocument());
         EXPECT_EQ(fresh.ReduceFlash(), !c.reduce);
         world.Destroy(fresh.gameObject());
         world.Step(1.0 / 60);
@@ -219,7 +230,7 @@ TEST_F(DataAPIControllerTest, QuitSavesTheTreeOnceMore) {
     store.DeleteKey(DataPath::DataKey);  // as if the stored document were lost meanwhile
     ClearTrace();
     world.Quit();
-    EXPECT_EQ(Stored(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
     EXPECT_EQ(PrefsEvents().size(), 1u);
 }
 

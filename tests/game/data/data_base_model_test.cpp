@@ -12,7 +12,7 @@
 namespace Varnexa {
 namespace {
 
-using testing::kDefaultDocument;
+using testing::DefaultDocument;
 
 class DataBaseModelTest : public testing::DatabaseTest {
 protected:
@@ -26,29 +26,18 @@ protected:
 };
 
 TEST_F(DataBaseModelTest, FirstStartStoresExactlyTheDefaultDocumentAndCallsBackOnce) {
+    ASSERT_FALSE(DefaultDocument().empty()) << "tests/game/data/first_start_document.json is missing";
     int calls = 0;
     model.CreateData([&] { ++calls; });
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(Stored(), kDefaultDocument);
-    EXPECT_EQ(model.Document(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
+    EXPECT_EQ(model.Document(), DefaultDocument());
     auto events = PrefsEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["key"], "DataPlayer");
-    EXPECT_EQ(events[0]["value"], kDefaultDocument);
+    EXPECT_EQ(events[0]["value"], DefaultDocument());
     ASSERT_NE(model.appData(), nullptr);
     EXPECT_EQ(*model.appData(), AppData::Defaults());
-}
-
-TEST_F(DataBaseModelTest, PlainlyConstructedRecordsHoldNothing) {
-    AppSetting setting;
-    EXPECT_EQ(setting, AppSetting{});
-    EXPECT_FALSE(setting.vibrate || setting.sound || setting.music || setting.flash || setting.effect);
-    EXPECT_EQ(setting.ratenumber, 0);
-    AppData data;
-    EXPECT_FALSE(data.appSetting.has_value());
-    EXPECT_FALSE(data.notifi_default);
-    EXPECT_FALSE(data.timeplay.has_value());
-    EXPECT_FALSE(data.activeGun.has_value());
 }
 
 TEST_F(DataBaseModelTest, EmptyModelReadsNothingAndSavesNothing) {
@@ -86,7 +75,7 @@ TEST_F(DataBaseModelTest, StoredTextThatIsNotJsonIsReplacedByTheDefaultDocumentA
         int calls = 0;
         fresh.CreateData([&] { ++calls; });
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(Stored(), kDefaultDocument);
+        EXPECT_EQ(Stored(), DefaultDocument());
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"DataPlayer\" could not be read"));
         // Nothing the player had is lost: the unreadable text stays under a name that says so.
         EXPECT_EQ(store.GetString(DataPath::UnreadableKey), bad);
@@ -96,7 +85,7 @@ TEST_F(DataBaseModelTest, StoredTextThatIsNotJsonIsReplacedByTheDefaultDocumentA
 TEST_F(DataBaseModelTest, StoredValueOfAnotherTypeCountsAsNoDocument) {
     store.SetInt(DataPath::DataKey, 7);
     model.CreateData(nullptr);
-    EXPECT_EQ(Stored(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
 }
 
 TEST_F(DataBaseModelTest, MemberOfTheWrongTypeReadsAsEmptyAndTheRestIsKept) {
@@ -155,14 +144,32 @@ TEST_F(DataBaseModelTest, ReadableDocumentKeepsNothingAside) {
 }
 
 TEST_F(DataBaseModelTest, MissingMembersReadAsPlainValuesAndUnknownMembersAreIgnored) {
+    // What a missing member reads is what a plainly constructed record holds: every flag false,
+    // the number 0, no text and no list; and saving writes exactly that.
+    constexpr const char* kPlain =
+        R"({"appSetting":{"removead":false,"vibrate":false,"sound":false,"rated":false,"music":false,)"
+        R"("infinity":false,"flash":false,"effect":false,"ratenumber":0},"notifi_default":false,)"
+        R"("timeplay":null,"activeGun":null})";
+    Load(R"({"appSetting":{"volume":3},"extra":{"a":[1]}})");
+    for (const char* path : {DataPath::RemoveAds, DataPath::Vibrate, DataPath::Sound, DataPath::Rate,
+                             DataPath::Infinity, DataPath::Flash, DataPath::Effect, DataPath::NotiDefault}) {
+        EXPECT_FALSE(model.ReadData<bool>(path)) << path;
+    }
+    EXPECT_EQ(model.ReadData<int32_t>(DataPath::RateNumber), 0);
+    EXPECT_EQ(model.ReadData<AppSetting>(DataPath::AppSetting), AppSetting{});
+    AppData plain;
+    plain.appSetting.emplace();
+    EXPECT_EQ(*model.appData(), plain);
+    EXPECT_TRUE(PrefsEvents().empty());
+    model.SaveData();  // the unknown members are not kept
+    EXPECT_EQ(Stored(), kPlain);
+
     Load(R"({"appSetting":{"sound":true,"volume":3},"extra":{"a":[1]},"activeGun":["x"]})");
     EXPECT_TRUE(model.ReadData<bool>(DataPath::Sound));
     EXPECT_FALSE(model.ReadData<bool>(DataPath::Vibrate));  // missing: plainly constructed
-    EXPECT_EQ(model.ReadData<int32_t>(DataPath::RateNumber), 0);
-    EXPECT_FALSE(model.ReadData<bool>(DataPath::NotiDefault));
     EXPECT_EQ(model.ReadData<std::string>(DataPath::TimePlay), "");
     EXPECT_TRUE(PrefsEvents().empty());
-    model.SaveData();  // the unknown members are not kept
+    model.SaveData();
     EXPECT_EQ(Stored(),
               R"({"appSetting":{"removead":false,"vibrate":false,"sound":true,"rated":false,"music":false,)"
               R"("infinity":false,"flash":false,"effect":false,"ratenumber":0},"notifi_default":false,)"
@@ -221,7 +228,7 @@ TEST_F(DataBaseModelTest, DocumentWithoutSettingsRecordGetsTheDefaultSettingsBac
 
 TEST_F(DataBaseModelTest, RepairedDocumentIsStoredAtOnce) {
     Load(R"({"notifi_default":true,"timeplay":"","activeGun":[]})");
-    EXPECT_EQ(Stored(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
     ASSERT_EQ(PrefsEvents().size(), 1u);
 }
 
@@ -234,7 +241,7 @@ TEST_F(DataBaseModelTest, WriteToFlashRunsCallbackThenRecordListenersThenFieldLi
         EXPECT_FALSE(record->flash);  // already holds the new value
         EXPECT_TRUE(record->sound);
         EXPECT_FALSE(model.ReadData<bool>(DataPath::Flash));  // the tree too
-        EXPECT_EQ(Stored(), kDefaultDocument);                // but it is not saved yet
+        EXPECT_EQ(Stored(), DefaultDocument());               // but it is not saved yet
         order.push_back("appSetting");
     });
     DataTrigger::RegisterValueChange("appSetting/flash", [&](const std::any& value) {
@@ -335,7 +342,7 @@ TEST_F(DataBaseModelTest, ErrorInAListenerReachesTheWriterAfterTheValueIsStoredA
     EXPECT_EQ(later, 0);
     EXPECT_FALSE(model.ReadData<bool>(DataPath::Effect));
     EXPECT_TRUE(PrefsEvents().empty());
-    EXPECT_EQ(Stored(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
     DataTrigger::Clear();
     model.UpdateData(DataPath::Sound, false);  // the next save writes both values
     EXPECT_NE(Stored().find(R"("sound":false)"), std::string::npos);
@@ -350,7 +357,7 @@ TEST_F(DataBaseModelTest, ErrorInTheWriteCallbackSkipsListenersAndSave) {
                  std::runtime_error);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(model.ReadData<bool>(DataPath::Rate));
-    EXPECT_EQ(Stored(), kDefaultDocument);
+    EXPECT_EQ(Stored(), DefaultDocument());
 }
 
 TEST_F(DataBaseModelTest, SavedTextSurvivesAReload) {

@@ -1,8 +1,12 @@
 #pragma once
-// A fresh world, an empty memory-only preferences store, an empty change-listener registry and a
-// captured trace per test of the stored data tree and the settings API.
+// A fresh world (with its empty change-listener registry and the run-time settings at their
+// defaults), an empty memory-only preferences store and a captured trace per test of the stored
+// data tree and the settings API.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -14,15 +18,26 @@
 #include "engine/trace/trace.hpp"
 #include "game/data/data_path.hpp"
 #include "game/data/data_trigger.hpp"
-#include "game/data/game_setting_mgr.hpp"
 
 namespace Varnexa::testing {
 
-// The document a newly created tree stores, byte for byte.
-inline constexpr const char* kDefaultDocument =
-    R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
-    R"("timeplay":"","activeGun":[]})";
+// The document a newly created tree stores, byte for byte, as other readers of the stored data
+// know it: first_start_document.json beside this file, without the file's final line break.
+inline const std::string& DefaultDocument() {
+    static const std::string document = [] {
+        std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "tests/game/data/first_start_document.json",
+                         std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }();
+    return document;
+}
+
+// The value at `path` ("appSetting/sound") of the stored document `document`.
+inline nlohmann::json AtPath(const std::string& document, const std::string& path) {
+    return nlohmann::json::parse(document).at(nlohmann::json::json_pointer("/" + path));
+}
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -31,8 +46,6 @@ protected:
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::ostringstream trace;
     engine::UseScope<std::ostream> traceInUse = engine::Trace::Use(&trace);
-
-    void SetUp() override { GameSettingMgr::ResetRunTimeValues(); }
 
     // The stored document text ("" when none).
     std::string Stored() const { return store.GetString(DataPath::DataKey); }

@@ -4,10 +4,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/audio/audio_listener.hpp"
+#include "engine/core/check.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "game/core/observer.hpp"
 #include "game/data/data_api_controller.hpp"
@@ -43,17 +47,32 @@ protected:
     }
 };
 
-TEST_F(GameSettingMgrTest, DefaultsBeforeTheTreeIsLoaded) {
-    EXPECT_FALSE(GameSettingMgr::_Infinity());
-    EXPECT_TRUE(GameSettingMgr::_Effect());
-    EXPECT_TRUE(GameSettingMgr::_Flash());
-    EXPECT_TRUE(GameSettingMgr::_Sound());
-    EXPECT_TRUE(GameSettingMgr::_Vibrate());
-    EXPECT_FALSE(GameSettingMgr::IsRemoveAd());
-    EXPECT_FALSE(GameSettingMgr::IsRate());
-    EXPECT_EQ(GameSettingMgr::RateNumber(), 2);
+TEST_F(GameSettingMgrTest, BeforeTheTreeIsLoadedEachSettingReadsWhatTheFirstStartStores) {
+    struct Case {
+        const char* path;
+        std::function<nlohmann::json()> read;
+    };
+    const Case cases[] = {
+        {DataPath::Infinity, [] { return GameSettingMgr::_Infinity(); }},
+        {DataPath::Effect, [] { return GameSettingMgr::_Effect(); }},
+        {DataPath::Flash, [] { return GameSettingMgr::_Flash(); }},
+        {DataPath::Sound, [] { return GameSettingMgr::_Sound(); }},
+        {DataPath::Vibrate, [] { return GameSettingMgr::_Vibrate(); }},
+        {DataPath::RemoveAds, [] { return GameSettingMgr::IsRemoveAd(); }},
+        {DataPath::Rate, [] { return GameSettingMgr::IsRate(); }},
+        {DataPath::RateNumber, [] { return GameSettingMgr::RateNumber(); }},
+    };
+    std::vector<nlohmann::json> before;
+    for (const Case& c : cases) before.push_back(c.read());
     EXPECT_THROW(GameSettingMgr::_Flash(false), std::logic_error);
     EXPECT_FALSE(store.HasKey(DataPath::DataKey));
+    api->OnInit(nullptr);
+    ASSERT_EQ(Stored(), testing::DefaultDocument());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(before[i], testing::AtPath(Stored(), cases[i].path));
+        EXPECT_EQ(cases[i].read(), before[i]) << "the loaded tree reads the same";
+    }
 }
 
 TEST_F(GameSettingMgrTest, StoredSettingsPassThroughToTheSettingsApi) {
@@ -157,22 +176,37 @@ TEST_F(GameSettingMgrTest, BannerTypeSetInOneRunIsReadInTheNext) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(GameSettingMgrTest, RunTimeValuesStartAtTheirDefaults) {
-    EXPECT_FALSE(GameSettingMgr::NameMiniGame.has_value());
-    EXPECT_EQ(GameSettingMgr::TimePlayMiniGame, 0);
-    EXPECT_TRUE(GameSettingMgr::_IsShowAds);
-    GameSettingMgr::NameMiniGame = "AK47";
-    GameSettingMgr::TimePlayMiniGame = 3.5f;
-    EXPECT_EQ(GameSettingMgr::NameMiniGame, "AK47");
-    GameSettingMgr::ResetRunTimeValues();
-    EXPECT_FALSE(GameSettingMgr::NameMiniGame.has_value());
+TEST_F(GameSettingMgrTest, RunTimeValuesLastForTheirRunAndEveryRunStartsAtTheDefaults) {
+    EXPECT_FALSE(GameSettingMgr::NameMiniGame().has_value());
+    EXPECT_EQ(GameSettingMgr::TimePlayMiniGame(), 0);
+    EXPECT_TRUE(GameSettingMgr::_IsShowAds());
+    GameSettingMgr::NameMiniGame("AK47");
+    GameSettingMgr::TimePlayMiniGame(3.5f);
+    GameSettingMgr::_IsShowAds(false);
+    {
+        engine::World nextRun;
+        EXPECT_FALSE(GameSettingMgr::NameMiniGame().has_value());
+        EXPECT_EQ(GameSettingMgr::TimePlayMiniGame(), 0);
+        EXPECT_TRUE(GameSettingMgr::_IsShowAds());
+        GameSettingMgr::NameMiniGame("Viper 9");
+    }
+    EXPECT_EQ(GameSettingMgr::NameMiniGame(), "AK47");
+    EXPECT_EQ(GameSettingMgr::TimePlayMiniGame(), 3.5f);
+    EXPECT_FALSE(GameSettingMgr::_IsShowAds());
 }
 
 TEST(GameSettingMgrWithoutApi, StoredSettingsReadTheirDefaultsAndWritesAreRefused) {
-    engine::World world;
-    EXPECT_TRUE(GameSettingMgr::_Sound());
-    EXPECT_EQ(GameSettingMgr::RateNumber(), 2);
-    EXPECT_THROW(GameSettingMgr::_Vibrate(false), std::logic_error);
+    {
+        engine::World world;
+        EXPECT_TRUE(GameSettingMgr::_Sound());
+        EXPECT_EQ(GameSettingMgr::RateNumber(), 2);
+        EXPECT_THROW(GameSettingMgr::_Vibrate(false), std::logic_error);
+    }
+    // With no run at all, the run-time values read their defaults and cannot be set.
+    EXPECT_FALSE(GameSettingMgr::NameMiniGame().has_value());
+    EXPECT_TRUE(GameSettingMgr::_IsShowAds());
+    EXPECT_THROW(GameSettingMgr::NameMiniGame("AK47"), engine::CheckFailure);
+    EXPECT_THROW(GameSettingMgr::_IsShowAds(false), engine::CheckFailure);
 }
 
 }  // namespace

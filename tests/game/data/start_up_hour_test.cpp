@@ -12,7 +12,7 @@
 namespace Varnexa {
 namespace {
 
-using testing::kDefaultDocument;
+using testing::DefaultDocument;
 
 // One start of the app at `hour`:`minute` local time, in a world of its own, on `store`.
 class StartUpHourTest : public ::testing::Test {
@@ -65,7 +65,7 @@ protected:
 TEST_F(StartUpHourTest, FirstStartStoresTheDefaultDocumentThenCountsTheHour) {
     auto events = Start(14);
     ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0]["value"], kDefaultDocument);  // before the hour is counted
+    EXPECT_EQ(events[0]["value"], DefaultDocument());  // before the hour is counted
     EXPECT_EQ(nlohmann::json::parse(events[1]["value"].get<std::string>())["timeplay"], "14:1");
     EXPECT_EQ(TimePlay(), "14:1");
 }

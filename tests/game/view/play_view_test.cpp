@@ -82,7 +82,7 @@ TEST_F(PlayViewTest, SkinsAreLockedOnlyWhileAdsShowAndTheirNameIsNotStored) {
     engine::Prefs::SetString("viper9_skin2", "1");
     for (bool showAds : {false, true}) {
         SCOPED_TRACE(showAds);
-        GameSettingMgr::_IsShowAds = showAds;
+        GameSettingMgr::_IsShowAds(showAds);
         Open("viper9", 15, Skins(3));
         engine::GameObject& column = view->_tranOption->gameObject();
         std::vector<bool> locked;

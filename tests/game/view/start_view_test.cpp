@@ -113,7 +113,7 @@ TEST_F(StartViewTest, ASecondRowTappedWhileTheFirstWeaponOpensIsNotASecondOpenin
         Row(second)._btnMiniGame->onClick.Invoke();
         Frames(20);
         EXPECT_EQ(starts.names, std::vector<std::string>{"Viper_9"});
-        EXPECT_EQ(GameSettingMgr::NameMiniGame, "Viper 9");
+        EXPECT_EQ(GameSettingMgr::NameMiniGame(), "Viper 9");
         EXPECT_EQ(GameSettingMgr::NumChangeGun(), counted + 1);
         ASSERT_NE(Play(), nullptr);
         EXPECT_EQ(Play()->NameGun(), "Viper 9");
@@ -167,7 +167,7 @@ TEST_F(StartViewTest, ALockedWeaponWithoutARewardStaysLockedAndEarningItUnlocksA
 TEST_F(StartViewTest, TakingTheGiftOpensThatWeaponUnderItsOwnName) {
     LevelStarts starts(*bus);
     const ConfigMiniGameRecord* locked = config->_recordsLockGun.at(0);
-    GameSettingMgr::NameMiniGame = "Viper 9";  // the last weapon opened
+    GameSettingMgr::NameMiniGame("Viper 9");  // the last weapon opened
     bus->Notify(LockKey(*locked));
     Frames(20);
     ASSERT_NE(Play(), nullptr);

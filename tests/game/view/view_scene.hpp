@@ -54,7 +54,6 @@ protected:
     void SetUp() override {
         WeaponScene::SetUp();
         content::RegisterTemplates();
-        GameSettingMgr::ResetRunTimeValues();
         engine::GameObject& canvas = world.CreateObject("Canvas");
         canvas.AddComponent<engine::RectTransform>();
         canvas.AddComponent<engine::Canvas>();
@@ -70,10 +69,6 @@ protected:
         dialogs->anchorView = engine::Ref<engine::GameObject>(&dialogParent);
         dialogs->_txtFloating = engine::Ref<DialogFloatingText>(notice);
         ads = &managers.AddComponent<ScriptedAdMgr>();
-    }
-    void TearDown() override {
-        GameSettingMgr::ResetRunTimeValues();
-        WeaponScene::TearDown();
     }
     // Active objects among `parent`'s children.
     static int ActiveChildren(const engine::GameObject& parent) {
