@@ -7,6 +7,7 @@
 
 #include "engine/prefs/prefs.hpp"
 #include "game/data/data_path.hpp"
+#include "game/data/refused_writes.hpp"
 #include "game/data/setting_table.hpp"
 
 namespace Varnexa {
@@ -26,8 +27,11 @@ bool TakeOverStoredReduceFlash() {
     if (setting == document.end() || !setting->is_object()) return false;
     auto member = setting->find("reduceflash");
     if (member == setting->end()) return false;
-    if (member->is_boolean() && !engine::Prefs::HasKey(SettingTable::ReduceFlash.key))
-        engine::Prefs::SetInt(SettingTable::ReduceFlash.key, member->get<bool>() ? 1 : 0);
+    if (member->is_boolean() && !engine::Prefs::HasKey(SettingTable::ReduceFlash.key)) {
+        RefusedWrites::Report(
+            engine::Prefs::SetInt(SettingTable::ReduceFlash.key, member->get<bool>() ? 1 : 0),
+            SettingTable::ReduceFlash.key);
+    }
     return true;
 }
 
@@ -97,7 +101,8 @@ bool DataAPIController::ReduceFlash() const {
     return engine::Prefs::GetInt(setting.key, setting.defaultValue ? 1 : 0) != 0;
 }
 void DataAPIController::ReduceFlash(bool value) {
-    engine::Prefs::SetInt(SettingTable::ReduceFlash.key, value ? 1 : 0);
+    RefusedWrites::Report(engine::Prefs::SetInt(SettingTable::ReduceFlash.key, value ? 1 : 0),
+                          SettingTable::ReduceFlash.key);
 }
 bool DataAPIController::Rate() const {
     return Read(SettingTable::Rate);

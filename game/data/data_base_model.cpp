@@ -10,6 +10,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "game/data/data_path.hpp"
 #include "game/data/data_trigger.hpp"
+#include "game/data/refused_writes.hpp"
 
 namespace Varnexa {
 
@@ -143,12 +144,19 @@ void DataBaseModel::UpdateData(std::string_view path, const std::any& dataNew, c
         size_t length = static_cast<size_t>(segments[i].data() + segments[i].size() - path.data());
         DataTrigger::TriggerEventData(changes[i], path.substr(0, length));
     }
-    SaveData();
+    Save(path);
 }
 
 void DataBaseModel::SaveData() {
+    Save({});
+}
+
+void DataBaseModel::Save(std::string_view written) {
     if (!appData_) return;
-    engine::Prefs::SetString(DataPath::DataKey, DocumentOf(*appData_));
+    if (engine::Prefs::SetString(DataPath::DataKey, DocumentOf(*appData_))) return;
+    std::string what = DataPath::DataKey;
+    if (!written.empty()) what += "/" + std::string(written);
+    RefusedWrites::Report(false, what);
 }
 
 std::string DataBaseModel::Document() const {
@@ -241,7 +249,8 @@ bool DataBaseModel::LoadData() {
             if (damage.Any()) {
                 // The next save writes the tree without what was left out; the text as it was
                 // stays aside, as for a document that could not be read at all.
-                engine::Prefs::SetString(DataPath::UnreadableKey, text);
+                RefusedWrites::Report(engine::Prefs::SetString(DataPath::UnreadableKey, text),
+                                      DataPath::UnreadableKey);
                 std::string kept =
                     "; kept the stored text as \"" + std::string(DataPath::UnreadableKey) + "\"";
                 if (!damage.emptied.empty()) {
@@ -261,7 +270,10 @@ bool DataBaseModel::LoadData() {
         problem = std::string("it is not JSON (") + e.what() + ")";
     }
     // The text is replaced by a new tree; keep it aside under a name that says so rather than lose it.
-    if (!text.empty()) engine::Prefs::SetString(DataPath::UnreadableKey, text);
+    if (!text.empty()) {
+        RefusedWrites::Report(engine::Prefs::SetString(DataPath::UnreadableKey, text),
+                              DataPath::UnreadableKey);
+    }
     engine::Log::Warning("The stored data \"DataPlayer\" could not be read: " + problem + "; kept it as \"" +
                          std::string(DataPath::UnreadableKey) + "\" and started from new data");
     return false;

@@ -65,6 +65,8 @@ public:
 
     // Puts the tree's document into the preferences store under "DataPlayer". Nothing before
     // CreateData (there is no tree to save, and an empty model must not overwrite stored data).
+    // A save the store refuses changes nothing in the tree: RefusedWrites reports it, and play
+    // goes on (the same for UpdateData's save, which names the path written).
     void SaveData();
 
     // The document of the tree: compact JSON, members in field order; "" before CreateData.
@@ -73,6 +75,8 @@ public:
 private:
     // Reads the stored document into the tree; true when it held an AppData record.
     bool LoadData();
+    // SaveData, naming `written` (the path of the write that saves; empty for none) when refused.
+    void Save(std::string_view written);
 
     std::optional<AppData> appData_;
 };

@@ -9,6 +9,7 @@
 #include "game/core/game_events_config.hpp"
 #include "game/core/observer.hpp"
 #include "game/data/data_api_controller.hpp"
+#include "game/data/refused_writes.hpp"
 #include "game/data/setting_table.hpp"
 
 namespace Varnexa {
@@ -136,7 +137,8 @@ std::string GameSettingMgr::_Banner_Type() {
     return engine::Prefs::GetString(setting.key, setting.defaultValue);
 }
 void GameSettingMgr::_Banner_Type(const std::string& value) {
-    engine::Prefs::SetString(SettingTable::BannerType.key, value);
+    RefusedWrites::Report(engine::Prefs::SetString(SettingTable::BannerType.key, value),
+                          SettingTable::BannerType.key);
 }
 
 int GameSettingMgr::NumChangeGun() {
@@ -144,7 +146,8 @@ int GameSettingMgr::NumChangeGun() {
     return engine::Prefs::GetInt(setting.key, setting.defaultValue);
 }
 void GameSettingMgr::NumChangeGun(int value) {
-    engine::Prefs::SetInt(SettingTable::NumberChangeGun.key, value);
+    RefusedWrites::Report(engine::Prefs::SetInt(SettingTable::NumberChangeGun.key, value),
+                          SettingTable::NumberChangeGun.key);
 }
 
 int GameSettingMgr::NumberShowInter() {
@@ -152,7 +155,8 @@ int GameSettingMgr::NumberShowInter() {
     return engine::Prefs::GetInt(setting.key, setting.defaultValue);
 }
 void GameSettingMgr::NumberShowInter(int value) {
-    engine::Prefs::SetInt(SettingTable::NumberShowInter.key, value);
+    RefusedWrites::Report(engine::Prefs::SetInt(SettingTable::NumberShowInter.key, value),
+                          SettingTable::NumberShowInter.key);
 }
 
 std::optional<std::string> GameSettingMgr::NameMiniGame() {

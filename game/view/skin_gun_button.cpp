@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "game/ads/ad_mgr.hpp"
+#include "game/data/refused_writes.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
 #include "game/gameplay/weapon_action.hpp"
 
@@ -52,7 +53,7 @@ void SkinGunButton::OnClick() {
         if (!button) return;
         engine::Log::Info(button->_keySkin);
         button->_locked = false;
-        engine::Prefs::SetString(button->_keySkin, "1");
+        RefusedWrites::Report(engine::Prefs::SetString(button->_keySkin, "1"), button->_keySkin);
         if (button->_lock) button->_lock->SetActive(false);
         button->Apply();
     };
