@@ -222,11 +222,15 @@ int GameRun::Start() {
     analyticsOptions.collectorUrl = options.analyticsUrl;
     analyticsOptions.remoteConfigUrl = options.remoteConfigUrl;
     analyticsOptions.completion = window_ ? sdk::CompletionMode::Live : sdk::CompletionMode::Fixed;
+    // A window's first frame does not wait for the queues' files to be read (10,000 events each at
+    // most); a headless run reads them here, so what they say comes at a fixed place in its trace.
+    analyticsOptions.queue.openOnWriter = window_ != nullptr;
     analytics_.emplace(world_, analyticsOptions);
     analyticsInUse_.emplace(sdk::AnalyticsSdk::Use(&*analytics_));
     sdk::AttributionSdkOptions attributionOptions;
     attributionOptions.dataFolder = options.dataDir;
     attributionOptions.collectorUrl = options.attributionUrl;
+    attributionOptions.queue.openOnWriter = window_ != nullptr;
     attribution_.emplace(world_, attributionOptions);
     attributionInUse_.emplace(sdk::AttributionSdk::Use(&*attribution_));
 

@@ -30,9 +30,9 @@ target_include_directories(PkgConfig::SDL2 INTERFACE "${VT_WEB_PREFIX}/include/S
 foreach(lib SDL2_mixer SDL2_ttf SDL2_image freetype SDL2)
     target_link_libraries(PkgConfig::SDL2 INTERFACE "${VT_WEB_PREFIX}/lib/lib${lib}.a")
 endforeach()
-add_library(PkgConfig::RSVG INTERFACE IMPORTED)
-target_include_directories(PkgConfig::RSVG INTERFACE "${VT_WEB_PREFIX}/include/nanosvg")
-add_library(PkgConfig::CURL INTERFACE IMPORTED)
+add_library(vt_api_RSVG INTERFACE IMPORTED)
+target_include_directories(vt_api_RSVG INTERFACE "${VT_WEB_PREFIX}/include/nanosvg")
+add_library(vt_api_CURL INTERFACE IMPORTED)
 
 # vt_web_targets(): after app/, the page's build (app/volleytone.js, .wasm, .data) and the headless
 # runner for node (app/volleytone-node.js), which plays scripts on the real file system.

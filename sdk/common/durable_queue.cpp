@@ -80,7 +80,10 @@ bool PopUpTo(std::deque<QueuedEvent>& events, uint64_t seq) {
 DurableQueue::DurableQueue(DurableQueueOptions options, std::function<void(const std::string&)> warn)
     : options_(std::move(options)), warn_(std::move(warn)) {
     if (options_.maxEvents == 0) options_.maxEvents = 1;
-    Open();
+    if (!options_.openOnWriter) {
+        Open([](const std::string& text) { engine::Log::Warning(text); });
+        opened_ = true;
+    }
     writer_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -100,11 +103,11 @@ uint64_t DurableQueue::Close() {
     writer_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     PopUpTo(unstored_, sentSeq_);
-    lost_ = unstored_.size() + pendingCount_;
+    lost_ = unstored_.size() + pendingCount_ + waitingCount_;
     return lost_;
 }
 
-void DurableQueue::Open() {
+void DurableQueue::Open(const std::function<void(const std::string&)>& say) {
     if (options_.file.empty()) {
         install_ = NewInstallId();
         return;
@@ -113,6 +116,9 @@ void DurableQueue::Open() {
     durable_ = engine::DurableFile(options_.file.parent_path(), options_.file.filename().string(),
                                    "event queue", "the events stay in memory and the write is retried");
     durable_.KeepNoBackup();
+    // Off the main thread the file's lines cannot go to the engine's log directly.
+    if (options_.openOnWriter)
+        durable_.SetLog([&say](engine::LogLevel, const std::string& text) { say(text); });
     QueueFileContents contents;
     bool read = durable_.Load([&](const std::string& bytes, std::string& reason) {
         contents = ParseQueueFile(bytes, options_.maxEvents);
@@ -121,12 +127,11 @@ void DurableQueue::Open() {
     });
     if (!read) contents = QueueFileContents();
     for (const std::string& problem : contents.problems)
-        engine::Log::Warning("Event queue '" + name + "', " + problem + ": skipped");
+        say("Event queue '" + name + "', " + problem + ": skipped");
     // A queue leaves up to StaleLimit() dropped lines in its file; more means a file it did not write.
     if (contents.droppedUnread > StaleLimit()) {
-        engine::Log::Warning("Event queue '" + name + "' holds more than " +
-                             std::to_string(options_.maxEvents) + " events: the oldest " +
-                             std::to_string(contents.droppedUnread) + " are dropped");
+        say("Event queue '" + name + "' holds more than " + std::to_string(options_.maxEvents) +
+            " events: the oldest " + std::to_string(contents.droppedUnread) + " are dropped");
     }
     bool damaged = !contents.problems.empty() && !(contents.tornTail && contents.problems.size() == 1);
     if (damaged) {
@@ -167,9 +172,46 @@ void DurableQueue::Open() {
     durable_.SetLog([this](engine::LogLevel, const std::string& text) { fileLines_.push_back(text); });
 }
 
+void DurableQueue::OpenOnWriter() {
+    if (options_.beforeOpen) options_.beforeOpen();
+    std::vector<std::string> said;
+    Open([&said](const std::string& text) { said.push_back(text); });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t begin = 0; begin < waiting_.size();) {
+            size_t end = waiting_.find('\n', begin);
+            AddPending(nextSeq_++, std::string_view(waiting_).substr(begin, end - begin));
+            begin = end + 1;
+        }
+        if (waitingCount_ > 0) lastAppended_ = nextSeq_ - 1;
+        waiting_ = std::string();
+        waitingCount_ = 0;
+        opened_ = true;
+    }
+    changed_.notify_all();
+    Say(said);
+}
+
+void DurableQueue::WaitUntilOpen(std::unique_lock<std::mutex>& lock) const {
+    changed_.wait(lock, [&] { return opened_; });
+}
+
 uint64_t DurableQueue::Append(std::string_view fields) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!opened_) {
+        waiting_.append(fields);
+        waiting_ += '\n';
+        ++waitingCount_;
+        return 0;
+    }
     uint64_t seq = nextSeq_++;
+    AddPending(seq, fields);
+    lastAppended_ = seq;
+    writerWake_.notify_one();
+    return seq;
+}
+
+void DurableQueue::AddPending(uint64_t seq, std::string_view fields) {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, seq).ptr;
     pending_ += "{\"seq\":";
@@ -182,13 +224,11 @@ uint64_t DurableQueue::Append(std::string_view fields) {
     }
     pending_ += '\n';
     ++pendingCount_;
-    lastAppended_ = seq;
-    writerWake_.notify_one();
-    return seq;
 }
 
 bool DurableQueue::Flush() {
     std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilOpen(lock);
     uint64_t target = lastAppended_;
     auto settled = [&] { return reportedSeq_ >= target || sentSeq_ >= target; };
     writeFailed_ = false;
@@ -252,6 +292,7 @@ void DurableQueue::WriterLoop() {
     std::string batch, bytes, failure, boundWarning;
     std::vector<std::string> warnings;
     const bool persistent = !options_.file.empty();
+    if (!opened_) OpenOnWriter();  // only this thread sets it from here on
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         writerWake_.wait(lock, [&] {
@@ -395,6 +436,7 @@ bool DurableQueue::RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& 
 bool DurableQueue::WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop) {
     out.clear();
     std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return opened_ || stop || stopping_; });
     auto unsent = [&](const std::deque<QueuedEvent>& events) {
         return std::upper_bound(events.begin(), events.end(), handedOut_,
                                 [](uint64_t seq, const QueuedEvent& event) { return seq < event.seq; });
@@ -434,21 +476,26 @@ void DurableQueue::WakeWaiters() {
 }
 
 DurableQueue::Stats DurableQueue::stats() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilOpen(lock);
     return {stored_.size() + unstored_.size() + pendingCount_, flushedSeq_, dropped_};
 }
 
 std::string DurableQueue::failure() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilOpen(lock);
     return failure_;
 }
 
 std::string DurableQueue::install() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilOpen(lock);
     return install_;
 }
 
 std::vector<QueuedEvent> DurableQueue::Snapshot() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilOpen(lock);
     return {stored_.begin(), stored_.end()};
 }
 

@@ -46,6 +46,13 @@ struct DurableQueueOptions {
     size_t maxEvents = 10000;
     std::chrono::milliseconds batchWindow{20};
     std::chrono::milliseconds retryDelay{1000};
+    // Read the file on the writer thread instead of in the constructor, which then returns at once
+    // (a window's first frame need not wait for 10,000 events to be parsed). Events appended before
+    // the file is read wait in memory, in order, and get their seqs once it is.
+    bool openOnWriter = false;
+    // With openOnWriter, called on the writer thread just before it reads the file (tests hold the
+    // open there).
+    std::function<void()> beforeOpen;
 };
 
 class DurableQueue {
@@ -61,8 +68,8 @@ public:
     // it and the line; a file with damaged lines is copied aside as "<file>.corrupt-<n>" before it
     // is rewritten, and one that cannot be used at all (not a file, too large, numbers that leave
     // no room) is moved aside so, the queue starting empty; nothing is deleted. `warn` receives
-    // the writer thread's warnings (write failures, drops). Call on the main thread, before the
-    // first frame.
+    // the writer thread's warnings (write failures, drops; with `openOnWriter`, the file's own
+    // problems too). Call on the main thread, before the first frame.
     DurableQueue(DurableQueueOptions options, std::function<void(const std::string&)> warn);
     // Close, if not done yet.
     ~DurableQueue();
@@ -70,7 +77,8 @@ public:
     DurableQueue& operator=(const DurableQueue&) = delete;
 
     // Queues one event. `fields` is a JSON object's text ("{...}"); the queue puts "seq" first.
-    // Returns the event's sequence number. Copies into a reused buffer: no disk, no allocation once warm.
+    // Returns the event's sequence number; 0 while the writer is still reading the file (the event
+    // is numbered once it has). Copies into a reused buffer: no disk, no allocation once warm.
     uint64_t Append(std::string_view fields);
     // Blocks until every event appended before the call is on disk or sent (true), or the write
     // failed (false). For quitting and tests; never from a frame.
@@ -106,7 +114,14 @@ public:
 private:
     enum class Appended { Yes, Failed, FileGone };
 
-    void Open();
+    // Reads the file; `say` gets its problems.
+    void Open(const std::function<void(const std::string&)>& say);
+    // Open on the writer thread: then numbers the waiting events and lets the readers in.
+    void OpenOnWriter();
+    // Appends the line of event `seq` to pending_; call with the lock held.
+    void AddPending(uint64_t seq, std::string_view fields);
+    // Waits with the lock held until the file has been read.
+    void WaitUntilOpen(std::unique_lock<std::mutex>& lock) const;
     void WriterLoop();
     // Appends `bytes` to the file and syncs; on failure the file is cut back to its old length.
     Appended AppendToFile(const std::string& bytes, std::string& failure);
@@ -133,8 +148,14 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable writerWake_;
-    std::condition_variable changed_;  // flushes, sends and stops, for Flush and WaitForUnsent
-    std::string pending_;              // appended, not yet tried: whole lines
+    // Flushes, sends, stops and the end of the open, for Flush, WaitForUnsent and the readers.
+    mutable std::condition_variable changed_;
+    // The file has been read: until then only Append and Close touch the queue (the writer thread
+    // fills in what the file held without the lock), the others wait.
+    bool opened_ = false;
+    std::string waiting_;  // appended before the file was read: their fields, one a line
+    size_t waitingCount_ = 0;
+    std::string pending_;  // appended, not yet tried: whole lines
     size_t pendingCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t lastAppended_ = 0;

@@ -2,13 +2,14 @@
 #ifndef __EMSCRIPTEN__
 #include "sdk/common/http_client.hpp"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
+
+#include "sdk/common/curl_library.hpp"
 
 namespace sdk {
 
@@ -52,37 +53,40 @@ bool Aborted(const HttpRequest& request) {
 }
 
 // Runs the transfer on a multi handle, so a wait for the network can be woken by the abort pipe.
-CURLcode RunTransfer(CURL* c, const HttpRequest& request, bool& aborted) {
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
+CURLcode RunTransfer(const CurlLibrary& curl, CURL* c, const HttpRequest& request, bool& aborted) {
+    std::unique_ptr<CURLM, decltype(curl.multi_cleanup)> multi(curl.multi_init(), curl.multi_cleanup);
+    if (!multi || curl.multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode code = CURLE_OK;
     for (int running = 1; running;) {
         if (Aborted(request)) {
             aborted = true;
             break;
         }
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl.multi_perform(multi.get(), &running) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
             break;
         }
         if (!running) break;
         curl_waitfd wake{abortRead.load(), CURL_WAIT_POLLIN, 0};
-        curl_multi_poll(multi.get(), &wake, wake.fd >= 0 ? 1 : 0, kPollMilliseconds, nullptr);
+        curl.multi_poll(multi.get(), &wake, wake.fd >= 0 ? 1 : 0, kPollMilliseconds, nullptr);
     }
     if (!aborted && code == CURLE_OK) {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        while (CURLMsg* message = curl.multi_info_read(multi.get(), &left)) {
             if (message->msg == CURLMSG_DONE) code = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), c);
+    curl.multi_remove_handle(multi.get(), c);
     return code;
 }
 
 HttpResult Perform(const HttpRequest& request, const std::string* contentType, std::string_view body) {
     HttpGlobalInit();
     HttpResult result;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const CurlLibrary* library = CurlLibrary::Get(result.error);
+    if (!library) return result;
+    const CurlLibrary& lib = *library;
+    std::unique_ptr<CURL, decltype(lib.easy_cleanup)> curl(lib.easy_init(), lib.easy_cleanup);
     if (!curl) {
         result.error = "the HTTP client could not start";
         return result;
@@ -91,25 +95,25 @@ HttpResult Perform(const HttpRequest& request, const std::string* contentType, s
     std::string url(request.url);
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(c, CURLOPT_URL, url.c_str());
     // Only the web: a configured address never reaches files, mail or other protocols.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, request.timeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+    lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+    lib.easy_setopt(c, CURLOPT_TIMEOUT, request.timeoutSeconds);
+    lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    lib.easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    std::unique_ptr<curl_slist, decltype(lib.slist_free_all)> headers(nullptr, lib.slist_free_all);
     if (contentType) {
-        headers.reset(curl_slist_append(nullptr, ("Content-Type: " + *contentType).c_str()));
-        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        headers.reset(lib.slist_append(nullptr, ("Content-Type: " + *contentType).c_str()));
+        lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        lib.easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+        lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
     bool aborted = false;
-    CURLcode code = RunTransfer(c, request, aborted);
+    CURLcode code = RunTransfer(lib, c, request, aborted);
     if (aborted) {
         result.error = "the transfer was stopped";
         return result;
@@ -119,11 +123,11 @@ HttpResult Perform(const HttpRequest& request, const std::string* contentType, s
         if (transfer.tooLong) {
             result.error = "the answer is longer than " + std::to_string(request.maxBodyBytes) + " bytes";
         } else {
-            result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+            result.error = errorText[0] ? errorText : lib.easy_strerror(code);
         }
         return result;
     }
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+    lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
     return result;
 }
 
@@ -132,7 +136,6 @@ HttpResult Perform(const HttpRequest& request, const std::string* contentType, s
 void HttpGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
             abortRead.store(ends[0]);

@@ -1,7 +1,7 @@
 #pragma once
-// Blocking HTTP(S) requests over libcurl (in the browser build, over the page's fetch(), see
-// http_client_fetch.cpp), for worker threads only. The abort flag and the body bound hold while
-// the answer is arriving, on both.
+// Blocking HTTP(S) requests over libcurl, opened by the first one (in the browser build, over the
+// page's fetch(), see http_client_fetch.cpp), for worker threads only. The abort flag and the body bound hold
+// while the answer is arriving, on both.
 //
 // Error style: every outcome is a returned HttpResult; nothing throws. A transfer that failed
 // (no connection, a connection closed mid-answer, a timeout, an abort) has status 0 and its
@@ -33,7 +33,8 @@ struct HttpRequest {
     const std::atomic<bool>* abort = nullptr;  // turning true ends the transfer soon
 };
 
-// Once per process, on the main thread before any worker sends (libcurl's global set-up).
+// Once per process, on the main thread before any worker sends: makes the pipe AbortAllTransfers
+// wakes transfers through. libcurl itself is opened by the first transfer (curl_library.hpp).
 void HttpGlobalInit();
 HttpResult HttpGet(const HttpRequest& request);
 HttpResult HttpPost(const HttpRequest& request, std::string_view contentType, std::string_view body);

@@ -323,5 +323,63 @@ TEST_F(DurableQueueTest, CloseCountsTheEventsNeitherStoredNorSent) {
     EXPECT_EQ(queue.Close(), 3u) << "the same answer again";
 }
 
+// Opened on the writer thread, the queue takes events before its file is read: they wait in
+// memory, are numbered after what the file holds, in the order they came, and none is lost by a
+// quit that comes before the read.
+class QueueOpenedOnTheWriterTest : public DurableQueueTest {
+protected:
+    std::promise<void> release;
+    DurableQueueOptions HeldOpen() {
+        DurableQueueOptions options = Options();
+        options.openOnWriter = true;
+        options.beforeOpen = [future = release.get_future().share()] { future.wait(); };
+        return options;
+    }
+    void StoreThree() {
+        DurableQueue queue(Options(), warnings.Sink());
+        for (const char* name : {"a", "b", "c"}) queue.Append(std::string(R"({"name":")") + name + "\"}");
+        ASSERT_TRUE(queue.Flush());
+    }
+};
+
+TEST_F(QueueOpenedOnTheWriterTest, EventsBeforeTheReadFollowTheStoredOnesInOrder) {
+    StoreThree();
+    DurableQueue queue(HeldOpen(), warnings.Sink());
+    EXPECT_EQ(queue.Append(R"({"name":"d"})"), 0u) << "numbered once the file is read";
+    EXPECT_EQ(queue.Append(R"({"name":"e"})"), 0u);
+    release.set_value();
+    ASSERT_TRUE(queue.Flush());
+    std::vector<QueuedEvent> events = queue.Snapshot();
+    ASSERT_EQ(Seqs(events), (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(events[3].line, R"({"seq":4,"name":"d"})");
+    EXPECT_EQ(events[4].line, R"({"seq":5,"name":"e"})");
+    EXPECT_EQ(queue.Append("{}"), 6u);
+}
+
+TEST_F(QueueOpenedOnTheWriterTest, AQuitBeforeTheReadStoresTheWaitingEvents) {
+    StoreThree();
+    auto queue = std::make_unique<DurableQueue>(HeldOpen(), warnings.Sink());
+    for (int i = 0; i < 3; ++i) queue->Append(R"({"name":"w"})");
+    auto closing = std::async(std::launch::async, [&] { return queue->Close(); });
+    release.set_value();
+    ASSERT_EQ(closing.wait_for(testing::kDeadline), std::future_status::ready);
+    EXPECT_EQ(closing.get(), 0u) << "nothing lost";
+    queue.reset();
+    DurableQueue again(Options(), warnings.Sink());
+    EXPECT_EQ(Seqs(again.Snapshot()), (std::vector<uint64_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(QueueOpenedOnTheWriterTest, TheFilesProblemsComeThroughTheWarningsNotTheLog) {
+    Write(folder / "queue.jsonl", "{\"seq\":1}\ngarbage\n{\"seq\":2}\n");
+    engine::LogCapture log;
+    DurableQueue queue(HeldOpen(), warnings.Sink());
+    queue.Append("{}");
+    release.set_value();
+    EXPECT_TRUE(warnings.WaitFor("line 2: not a JSON object"));
+    ASSERT_TRUE(queue.Flush());
+    EXPECT_EQ(Seqs(queue.Snapshot()), (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u) << "the engine's log is the main thread's";
+}
+
 }  // namespace
 }  // namespace sdk

@@ -2,11 +2,10 @@
 #ifndef __EMSCRIPTEN__
 #include "engine/backends/sdl_draw/svg_decode.hpp"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <cmath>
 #include <memory>
+
+#include "engine/backends/sdl_draw/rsvg_library.hpp"
 
 namespace engine {
 
@@ -16,34 +15,40 @@ namespace {
 constexpr double kMaxDeclaredSide = 1e6;
 
 struct GObjectFree {
-    void operator()(void* object) const { g_object_unref(object); }
+    const RsvgLibrary* rsvg;
+    void operator()(void* object) const { rsvg->object_unref(object); }
 };
 using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
 
 struct Document {
-    Handle handle;
+    const RsvgLibrary* rsvg = nullptr;
+    Handle handle{nullptr, {nullptr}};
     double width = 0, height = 0;
     std::string error;
 };
 
 Document Open(std::string_view bytes) {
     Document doc;
+    doc.rsvg = RsvgLibrary::Get(doc.error);
+    if (!doc.rsvg) return doc;
+    const RsvgLibrary& rsvg = *doc.rsvg;
+    doc.handle = Handle(nullptr, {doc.rsvg});
     GError* error = nullptr;
     // From memory with no base file: the document cannot pull in other files or URLs.
     doc.handle.reset(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
+        rsvg.handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
     if (!doc.handle) {
         doc.error = std::string("not an SVG document: ") + (error ? error->message : "unknown error");
-        if (error) g_error_free(error);
+        if (error) rsvg.error_free(error);
         return doc;
     }
-    rsvg_handle_set_dpi(doc.handle.get(), 96);
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(doc.handle.get(), &doc.width, &doc.height)) {
+    rsvg.handle_set_dpi(doc.handle.get(), 96);
+    if (!rsvg.handle_get_intrinsic_size_in_pixels(doc.handle.get(), &doc.width, &doc.height)) {
         // No absolute width and height: the viewBox gives the size in user units.
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength width, height;
         RsvgRectangle viewBox;
-        rsvg_handle_get_intrinsic_dimensions(doc.handle.get(), &hasWidth, &width, &hasHeight, &height,
+        rsvg.handle_get_intrinsic_dimensions(doc.handle.get(), &hasWidth, &width, &hasHeight, &height,
                                              &hasViewBox, &viewBox);
         if (hasViewBox) {
             doc.width = viewBox.width;
@@ -91,33 +96,35 @@ DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::str
         out.error = doc.error;
         return out;
     }
+    const RsvgLibrary& rsvg = *doc.rsvg;
     out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+    cairo_surface_t* surface = rsvg.image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(out.pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = rsvg.create(surface);
     // The document is drawn at its declared size into a viewport scaled to the raster, so a
     // picture drawn stretched is stretched here, once.
-    cairo_scale(cr, width / doc.width, height / doc.height);
+    rsvg.scale(cr, width / doc.width, height / doc.height);
     RsvgRectangle viewport{0, 0, doc.width, doc.height};
     GError* error = nullptr;
     bool drawn = false;
+    std::string problem;
     if (layer.empty()) {
-        drawn = rsvg_handle_render_document(doc.handle.get(), cr, &viewport, &error);
+        drawn = rsvg.handle_render_document(doc.handle.get(), cr, &viewport, &error);
     } else {
         const std::string id = "#" + std::string(layer);
-        if (rsvg_handle_has_sub(doc.handle.get(), id.c_str())) {
-            drawn = rsvg_handle_render_layer(doc.handle.get(), cr, id.c_str(), &viewport, &error);
+        if (rsvg.handle_has_sub(doc.handle.get(), id.c_str())) {
+            drawn = rsvg.handle_render_layer(doc.handle.get(), cr, id.c_str(), &viewport, &error);
         } else {
-            error =
-                g_error_new_literal(g_quark_from_static_string("volleytone"), 0, ("no layer " + id).c_str());
+            problem = "no layer " + id;
         }
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+    rsvg.destroy(cr);
+    rsvg.surface_finish(surface);
+    rsvg.surface_destroy(surface);
     if (!drawn) {
-        out.error = std::string("cannot draw the SVG: ") + (error ? error->message : "unknown error");
-        if (error) g_error_free(error);
+        if (problem.empty()) problem = error ? error->message : "unknown error";
+        out.error = "cannot draw the SVG: " + problem;
+        if (error) rsvg.error_free(error);
         out.pixels = {};
         return out;
     }
