@@ -48,6 +48,7 @@ void AdmobAds::OnDestroy() {
 }
 
 void AdmobAds::OnInit() {
+    loadFailure_.reserve(256);
     MobileAds::SetiOSAppPauseOnBackground(true);
     MobileAds::RaiseAdEventsOnMainThread = true;
     InitializeAdNetworkSdk();
@@ -88,8 +89,12 @@ void AdmobAds::LoadAd() {
     RewardedInterstitialAd::Load(
         _adUnitId, AdRequest{}, [self](std::shared_ptr<RewardedInterstitialAd> ad, const LoadAdError* error) {
             if (error) {
-                engine::Log::Error("Rewarded interstitial ad failed to load an ad with error : " +
-                                   error->ToString());
+                AdmobAds* admob = self.Get();
+                std::string gone;
+                std::string& line = admob ? admob->loadFailure_ : gone;
+                line.assign("Rewarded interstitial ad failed to load an ad with error : ");
+                error->AppendTo(line);
+                engine::Log::Error(line);
                 return;
             }
             if (!ad) {

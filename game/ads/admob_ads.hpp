@@ -56,6 +56,9 @@ protected:
 
 private:
     static inline engine::Ref<AdmobAds> bannerOwner_;  // whichever made the banner last
+    // The line about a failed load, built in place: a load that keeps failing (no fill) allocates
+    // nothing to say so.
+    std::string loadFailure_;
 
 public:
     // A revenue record of this network: micro-units / 1 000 000, in 32-bit float as paid.

@@ -7,6 +7,7 @@
 // This build's SDK is simulated (sdk/ads/ad_sandbox.hpp): every call and event is an `ad` trace
 // event with sdk "admob". Handlers run on the main thread, on frames after the call.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,7 +25,20 @@ struct AdValue {
 struct AdError {
     int Code = 0;
     std::string Message;
-    std::string ToString() const { return "Code: " + std::to_string(Code) + ", Message: " + Message; }
+    std::string ToString() const {
+        std::string text;
+        AppendTo(text);
+        return text;
+    }
+    // ToString's text added to `out`, for a caller that reuses its buffer.
+    void AppendTo(std::string& out) const {
+        char code[16];
+        int n = std::snprintf(code, sizeof code, "%d", Code);
+        out += "Code: ";
+        out.append(code, static_cast<size_t>(n > 0 ? n : 0));
+        out += ", Message: ";
+        out += Message;
+    }
 };
 using LoadAdError = AdError;
 

@@ -111,7 +111,8 @@ DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::str
     if (layer.empty()) {
         drawn = rsvg.handle_render_document(doc.handle.get(), cr, &viewport, &error);
     } else {
-        const std::string id = "#" + std::string(layer);
+        std::string id(1, '#');
+        id += layer;
         if (rsvg.handle_has_sub(doc.handle.get(), id.c_str())) {
             drawn = rsvg.handle_render_layer(doc.handle.get(), cr, id.c_str(), &viewport, &error);
         } else {
