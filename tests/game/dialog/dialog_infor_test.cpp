@@ -10,15 +10,21 @@
 namespace Varnexa {
 namespace {
 
-class DialogInforTest : public testing::DialogScene {};
+class DialogInforTest : public testing::DialogScene {
+protected:
+    // Shows the first weapon's facts and lets the dialog grow in.
+    DialogInfor& ShowViperFacts() {
+        dialogs->ShowDialog(
+            DialogIndex::DialogInfor,
+            std::make_shared<DialogInforParam>("Viper 9", engine::PictureRef("Sprites/Guns/viper9.svg"),
+                                               "Belgium", "1990-present", "1987", "210 mm"));
+        Frames(30);
+        return Dialog<DialogInfor>(DialogIndex::DialogInfor);
+    }
+};
 
 TEST_F(DialogInforTest, ShowsEveryFactOfTheRecordAndItsCloseButtonHidesIt) {
-    dialogs->ShowDialog(
-        DialogIndex::DialogInfor,
-        std::make_shared<DialogInforParam>("Viper 9", engine::PictureRef("Sprites/Guns/viper9.svg"),
-                                           "Belgium", "1990-present", "1987", "210 mm"));
-    Frames(30);
-    auto& dialog = Dialog<DialogInfor>(DialogIndex::DialogInfor);
+    auto& dialog = ShowViperFacts();
     EXPECT_EQ(dialog._title->text, "Viper 9");
     EXPECT_EQ(dialog._icon->sprite, "Sprites/Guns/viper9.svg");
     EXPECT_EQ(dialog._txtPlaceOfOrigin->text, "Belgium");
@@ -35,12 +41,7 @@ TEST_F(DialogInforTest, ShowsEveryFactOfTheRecordAndItsCloseButtonHidesIt) {
 }
 
 TEST_F(DialogInforTest, WithoutItsRecordTheFactsAreBlankAndTheFaultIsReported) {
-    dialogs->ShowDialog(
-        DialogIndex::DialogInfor,
-        std::make_shared<DialogInforParam>("Viper 9", engine::PictureRef("Sprites/Guns/viper9.svg"),
-                                           "Belgium", "1990-present", "1987", "210 mm"));
-    Frames(30);
-    auto& dialog = Dialog<DialogInfor>(DialogIndex::DialogInfor);
+    auto& dialog = ShowViperFacts();
     for (std::shared_ptr<DialogParam> bad :
          {std::shared_ptr<DialogParam>(), std::make_shared<DialogParam>()}) {
         SCOPED_TRACE(bad ? "another record" : "no record");

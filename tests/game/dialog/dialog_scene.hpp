@@ -25,14 +25,7 @@ protected:
         ViewScene::SetUp();
         auto& sounds = world.CreateObject("SoundMgr").AddComponent<SoundMgr>();
         sounds._audio_ButtonsClick = engine::AudioClip::Load("Sounds/button_click.wav");
-        config = &world.CreateObject("Config").AddComponent<ConfigMgr>();
-        config->directory = "Config";
-        config->OnInit(nullptr);
-        views->OnInit();
-        Frames(20);
-        ASSERT_NE(config->_ConfigMiniGame(), nullptr);
-        views->SwitchView(ViewIndex::StartView);
-        Frames(20);
+        config = &ShowHome();
         AnalyticsService::logEvent = [this](const std::string& name, const AnalyticsService::Params& params) {
             std::string line = name + ":";
             for (const auto& [k, v] : params) line += k + "=" + v + ",";

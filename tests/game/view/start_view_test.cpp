@@ -38,14 +38,7 @@ protected:
 
     void SetUp() override {
         ViewScene::SetUp();
-        config = &world.CreateObject("Config").AddComponent<ConfigMgr>();
-        config->directory = "Config";
-        config->OnInit(nullptr);
-        views->OnInit();
-        Frames(20);
-        ASSERT_NE(config->_ConfigMiniGame(), nullptr);
-        views->SwitchView(ViewIndex::StartView);
-        Frames(20);
+        config = &ShowHome();
         home = dynamic_cast<StartView*>(views->dictionary_View.at(ViewIndex::StartView).Get());
         ASSERT_NE(home, nullptr);
     }

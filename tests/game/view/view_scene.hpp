@@ -1,6 +1,7 @@
 #pragma once
 // The weapon scene plus the screens: a canvas with the view manager, the dialog manager with its
-// floating notice, an ad manager whose rewarded ads are scripted, and the view templates.
+// floating notice, an ad manager whose rewarded ads are scripted, and the view templates; the
+// home list shown on request.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/ui/canvas.hpp"
 #include "game/ads/ad_mgr.hpp"
 #include "game/dialog/base/dialog_manager.hpp"
+#include "game/tables/config_mgr.hpp"
 #include "game/view/base/view_mgr.hpp"
 #include "game/view/play_view.hpp"
 #include "game/view/play_view_param.hpp"
@@ -69,6 +71,18 @@ protected:
         dialogs->anchorView = engine::Ref<engine::GameObject>(&dialogParent);
         dialogs->_txtFloating = engine::Ref<DialogFloatingText>(notice);
         ads = &managers.AddComponent<ScriptedAdMgr>();
+    }
+    // Loads the weapon table and shows the home list, as start-up leaves the screens.
+    ConfigMgr& ShowHome() {
+        ConfigMgr& config = world.CreateObject("Config").AddComponent<ConfigMgr>();
+        config.directory = "Config";
+        config.OnInit(nullptr);
+        views->OnInit();
+        Frames(20);
+        EXPECT_NE(config._ConfigMiniGame(), nullptr);
+        views->SwitchView(ViewIndex::StartView);
+        Frames(20);
+        return config;
     }
     // Active objects among `parent`'s children.
     static int ActiveChildren(const engine::GameObject& parent) {
