@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "engine/core/log.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/device/torch.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "game/view/play_view_param.hpp"
 #include "game/view/skin_gun_button.hpp"
+#include "tests/engine/prefs/prefs_test_support.hpp"
 #include "tests/game/view/view_scene.hpp"
 
 namespace Varnexa {
@@ -113,6 +116,30 @@ TEST_F(PlayViewTest, AnUnlockedSkinIsPutOnTheWeaponAndALockedOneNeedsTheReward) 
         << "the slide wears the skin too";
     EXPECT_EQ(engine::Prefs::GetString("viper9_skin1"), "1");
     EXPECT_FALSE(first.Locked());
+}
+
+TEST_F(PlayViewTest, ASkinEarnedWhileTheDiskTakesNothingIsPutOnAndTheLogNamesItsKeyOnce) {
+    engine::prefs_test::TempDir dir;
+    engine::prefs_test::FaultyFileSystem files;
+    engine::PrefsStore disk(dir.path(), &files);
+    auto diskInUse = engine::Prefs::Use(&disk);
+    files.Fail(engine::prefs_test::FaultyFileSystem::Op::Create, ENOSPC);
+    Open("viper9", 15, Skins(2));
+    auto* sprite = view->_currentGun()->GetComponent<engine::SpriteRenderer>();
+    SkinGunButton& first = *view->_tranOption->gameObject().GetChild(0)->GetComponent<SkinGunButton>();
+    ads->rewardEarned = true;
+    engine::LogCapture log;
+    EXPECT_NO_THROW(first._btn->onClick.Invoke());
+    EXPECT_EQ(sprite->sprite.File(), "Sprites/Weapons/viper9_skin1.svg");
+    EXPECT_FALSE(first.Locked());
+    EXPECT_EQ(engine::Prefs::GetString("viper9_skin1"), "1") << "unlocked for the rest of the run";
+    int named = 0;
+    for (const auto& line : log.Lines()) {
+        named += line.level == engine::LogLevel::Warning &&
+                 line.text.find("\"viper9_skin1\" could not be stored in \"" +
+                                (dir / "prefs.json").string()) != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
 }
 
 TEST_F(PlayViewTest, TheStripEmptiesShotByShotAndRefillsOneSecondAfterRunningDry) {
