@@ -205,6 +205,10 @@ void BuildPlayView(engine::GameObject& root) {
     view._toggleShake = engine::Ref<engine::Toggle>(
         &FireToggle(modes, "ToggleShake", "Sprites/UI/fire_shake.svg", 345, group));
     view._toggleSingle->SetInitialIsOn(true);
+    view._iconSingle = engine::Ref<engine::Image>(
+        view._toggleSingle->gameObject().FindChild("Icon")->GetComponent<engine::Image>());
+    view._sprSingleGun = engine::PictureRef("Sprites/UI/fire_single.svg");
+    view._sprSingleBomb = engine::PictureRef("Sprites/UI/fire_tap.svg");
     shrinks(modes);
 
     // The light-accessory and background panels, folded, along the top edge, last so that an

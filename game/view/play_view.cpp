@@ -275,6 +275,7 @@ void PlayView::ShowControlsFor(const Weapon& weapon, const engine::PictureRef& i
         if (toggle) toggle->gameObject().SetActive(!bomb && !timer);
     }
     if (_shakeHintText) _shakeHintText->text = bomb ? kBombShakeHint : kGunShakeHint;
+    if (_iconSingle) _iconSingle->sprite = (bomb ? _sprSingleBomb : _sprSingleGun).Path();
 }
 
 void PlayView::ArrangeBullets(int count, float cellAspect) {

@@ -69,6 +69,11 @@ public:
     engine::Ref<engine::Text> _shakeHintText;
     // The strip's icon for a gun's round; a bomb's strip shows the bomb's own icon instead.
     engine::PictureRef _sprBullet;
+    // The single-shot toggle's icon: a round for a gun, a tapping finger for a bomb, which a tap
+    // sets off.
+    engine::Ref<engine::Image> _iconSingle;
+    engine::PictureRef _sprSingleGun;
+    engine::PictureRef _sprSingleBomb;
     // Shown in the strip's place while ammunition is infinite.
     engine::Ref<engine::GameObject> _infinityBadge;
     // The open play area, clear of every control, that the weapon is framed in.

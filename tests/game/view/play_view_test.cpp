@@ -383,13 +383,17 @@ TEST_F(PlayViewTest, EachKindOfWeaponShowsTheControlsThatApplyToIt) {
         const char* slug;
         bool burstAndAuto, singleAndShake, strip;
         const char* hint;
-        const char* icon;  // of the strip
+        const char* icon;        // of the strip
+        const char* singleIcon;  // of the single-shot toggle, which means a tap for a bomb
     };
     const Case cases[] = {
-        {"viper9", true, true, true, "Shake the phone to fire. Taps don't fire.", "Sprites/UI/bullet.svg"},
-        {"frag", false, true, true, "Shake the phone or tap to set it off.", "Sprites/Weapons/frag.svg"},
-        {"timebomb", false, false, false, "", ""},
-        {"talon", true, true, true, "Shake the phone to fire. Taps don't fire.", "Sprites/UI/bullet.svg"},
+        {"viper9", true, true, true, "Shake the phone to fire. Taps don't fire.", "Sprites/UI/bullet.svg",
+         "Sprites/UI/fire_single.svg"},
+        {"frag", false, true, true, "Shake the phone or tap to set it off.", "Sprites/Weapons/frag.svg",
+         "Sprites/UI/fire_tap.svg"},
+        {"timebomb", false, false, false, "", "", ""},
+        {"talon", true, true, true, "Shake the phone to fire. Taps don't fire.", "Sprites/UI/bullet.svg",
+         "Sprites/UI/fire_single.svg"},
     };
     GameSettingMgr::_Infinity(false);
     for (const Case& c : cases) {
@@ -406,6 +410,11 @@ TEST_F(PlayViewTest, EachKindOfWeaponShowsTheControlsThatApplyToIt) {
         EXPECT_EQ(view->_toggleAuto->gameObject().activeInHierarchy(), c.burstAndAuto);
         EXPECT_EQ(view->_toggleSingle->gameObject().activeInHierarchy(), c.singleAndShake);
         EXPECT_EQ(view->_toggleShake->gameObject().activeInHierarchy(), c.singleAndShake);
+        if (c.singleAndShake) {
+            EXPECT_EQ(
+                view->_toggleSingle->gameObject().FindChild("Icon")->GetComponent<engine::Image>()->sprite,
+                c.singleIcon);
+        }
         EXPECT_EQ(Strip().activeInHierarchy(), c.strip);
         if (c.strip) {
             EXPECT_EQ(ActiveChildren(Strip()), 2);
