@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "app/ad_commands.hpp"
 #include "app/notification_listing.hpp"
@@ -366,8 +368,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.notifications) {
-        engine::LocalNotifications stored(options.dataDir);
-        std::cout << app::NotificationListing(stored, options.localTime ? *options.localTime : LocalNow());
+        // Only reads: a data folder that is not there yet (a first run, a mistyped --data-dir)
+        // holds no reminders and is not made.
+        std::error_code error;
+        const bool present = std::filesystem::exists(options.dataDir, error);
+        engine::LocalNotifications stored =
+            present ? engine::LocalNotifications(options.dataDir) : engine::LocalNotifications::MemoryOnly();
+        std::cout << app::NotificationListing(stored, options.dataDir / engine::LocalNotifications::kFileName,
+                                              options.localTime ? *options.localTime : LocalNow());
         return 0;
     }
     // Before the handlers: it makes the pipe through which they wake transfers in flight.

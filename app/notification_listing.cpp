@@ -12,9 +12,10 @@ std::string Interval(int64_t seconds) {
 }
 }  // namespace
 
-std::string NotificationListing(const engine::LocalNotifications& service, const engine::LocalDateTime& now) {
+std::string NotificationListing(const engine::LocalNotifications& service, const std::filesystem::path& file,
+                                const engine::LocalDateTime& now) {
     const auto& scheduled = service.Scheduled();
-    std::string out = "Local notifications stored in " + service.FilePath().string() + " (local time, now " +
+    std::string out = "Local notifications stored in " + file.string() + " (local time, now " +
                       engine::FormatLocalDateTime(now) + "):\n";
     if (scheduled.empty()) return out + "  none scheduled\n";
     for (const auto& s : scheduled) {

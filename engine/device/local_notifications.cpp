@@ -62,8 +62,8 @@ std::optional<LocalDateTime> ParseLocalDateTime(std::string_view text) {
 }
 
 LocalNotifications::LocalNotifications(std::filesystem::path folder, PrefsFileSystem* fs)
-    : file_(folder.empty() ? std::filesystem::path(".") : std::move(folder), "notifications.json",
-            "notifications", "the change is not made", fs) {
+    : file_(folder.empty() ? std::filesystem::path(".") : std::move(folder), kFileName, "notifications",
+            "the change is not made", fs) {
     file_.Load([this](const std::string& bytes, std::string& reason) { return Parse(bytes, reason); });
 }
 

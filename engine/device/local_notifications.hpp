@@ -63,6 +63,9 @@ public:
 
 class LocalNotifications {
 public:
+    // The store's file in the data folder.
+    static constexpr const char* kFileName = "notifications.json";
+
     // Opens (or starts) the store in `folder`. Never throws for a bad or missing file. `fs` (not
     // owned) replaces the POSIX calls; null uses them.
     explicit LocalNotifications(std::filesystem::path folder, PrefsFileSystem* fs = nullptr);
@@ -122,7 +125,7 @@ private:
     void Commit(std::vector<NotificationChannel> channelsBefore,
                 std::vector<ScheduledNotification> scheduledBefore, int nextIdBefore);
 
-    DurableFile file_{{}, "notifications.json", "notifications", ""};
+    DurableFile file_{{}, kFileName, "notifications", ""};
     std::vector<NotificationChannel> channels_;
     std::vector<ScheduledNotification> scheduled_;
     int nextId_ = 1;

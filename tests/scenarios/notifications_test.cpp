@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 #include "tests/scenarios/app_run.hpp"
@@ -29,6 +30,8 @@ TEST(NotificationsScenario, EachQuitLeavesOneDailyReminderOnTheQuitDaysEvening) 
     TempDir dir;
     std::string data = " --data-dir " + Quote((dir.path() / "data").string());
     EXPECT_NE(Listing(dir.path() / "data", "2026-12-24T08:00").find("none scheduled"), std::string::npos);
+    // Listing only reads: a data folder that is not there yet is not made.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
 
     // Quitting late at night still schedules the first firing on the quit day.
     auto first = RunApp(dir.path(), "wait 1\nquit\n", "--seed 1 --local-time 2026-12-24T23:30" + data);
