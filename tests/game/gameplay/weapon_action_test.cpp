@@ -2,8 +2,10 @@
 // home inside the fire interval, with the shot's sound on the frame of the tap; a pistol's slide
 // stays back on the last round until the magazine is full again; the pump and the bolt are worked
 // after the shot with their own sound; every gun draws its picture as a frame and a moving layer.
+#include <filesystem>
 #include <string>
 
+#include "engine/assets/asset_store.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/gameplay/gun_weapon.hpp"
 #include "game/gameplay/weapon_action.hpp"
@@ -99,13 +101,36 @@ TEST_F(WeaponActionTest, EveryGunDrawsItsFrameAndItsMovingPartAsLayersOfItsPictu
         EXPECT_EQ(action->_part->GetComponent<engine::SpriteRenderer>()->sprite.Path(),
                   picture + "#moving-parts");
         EXPECT_TRUE(action->_part->activeSelf());
-        // A skin with the same layers moves the same way; one drawn without them shows whole.
-        action->OnPicture(engine::PictureRef("Sprites/Weapons/breacher_skin1.svg"));
+        // A picture drawn without the layers shows whole, and nothing moves over it.
+        action->OnPicture(engine::PictureRef("Sprites/Weapons/frag.svg"));
         EXPECT_EQ(gun->gameObject().GetComponent<engine::SpriteRenderer>()->sprite.Path(),
-                  "Sprites/Weapons/breacher_skin1.svg");
+                  "Sprites/Weapons/frag.svg");
         EXPECT_FALSE(action->_part->activeSelf());
         gun->gameObject().SetActive(false);
     }
+}
+
+// A skin is the gun in other colours: put on, it keeps the gun's moving part.
+TEST_F(WeaponActionTest, EverySkinMovesLikeItsGun) {
+    int skins = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(engine::AssetStore::Resolve("Sprites/Weapons"))) {
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.find("_skin");
+        if (mark == std::string::npos) continue;
+        SCOPED_TRACE(name);
+        ++skins;
+        Show(name.substr(0, mark).c_str());
+        const std::string picture = "Sprites/Weapons/" + name;
+        action->OnPicture(engine::PictureRef(picture));
+        EXPECT_EQ(gun->gameObject().GetComponent<engine::SpriteRenderer>()->sprite.Path(),
+                  picture + "#still-parts");
+        EXPECT_EQ(action->_part->GetComponent<engine::SpriteRenderer>()->sprite.Path(),
+                  picture + "#moving-parts");
+        EXPECT_TRUE(action->_part->activeSelf());
+        gun->gameObject().SetActive(false);
+    }
+    EXPECT_GT(skins, 0);
 }
 
 }  // namespace
