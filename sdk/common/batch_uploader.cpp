@@ -32,11 +32,11 @@ void BatchUploader::SetBatchFields(std::string fields) {
 
 void BatchUploader::Loop() {
     std::vector<QueuedEvent> batch;
-    std::string body;
+    std::string body, install;
     std::chrono::milliseconds backoff = options_.backoffStart;
     bool failing = false;
     while (!stop_) {
-        if (!queue_.WaitForUnsent(options_.batchSize, batch, stop_)) break;
+        if (!queue_.WaitForUnsent(options_.batchSize, batch, stop_, &install)) break;
         if (!engine::Connectivity::IsOnline()) {
             // Offline: the batch stays queued until the device is back online; no failure.
             queue_.Unsend(batch.front().seq - 1);
@@ -46,7 +46,7 @@ void BatchUploader::Loop() {
             continue;
         }
         body = "{\"source\":" + nlohmann::json(options_.source).dump() +
-               ",\"install\":" + nlohmann::json(queue_.install()).dump() +
+               ",\"install\":" + nlohmann::json(install).dump() +
                ",\"dropped\":" + std::to_string(queue_.stats().dropped);
         {
             std::lock_guard<std::mutex> lock(fieldsMutex_);

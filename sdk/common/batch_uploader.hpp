@@ -7,8 +7,9 @@
 // status, no connection, a connection closed mid-answer, a timeout) keeps them, and the same
 // events are sent again after a back-off that doubles from `backoffStart` up to `backoffMax`.
 // A collector that took a batch and then lost the connection may see it twice; `install` and
-// `seq` name each event for good, so it can tell. Any 2xx is success; of the answer's body only a
-// short prefix is read.
+// `seq` name each event for good, so it can tell (events the disk never took go under an identity
+// of their run alone, see DurableQueue::WaitForUnsent). Any 2xx is success; of the answer's body
+// only a short prefix is read.
 //
 // Nothing is sent while the device is offline (engine::Connectivity, asked before every send):
 // the events wait in the queue and go once it is back online.

@@ -433,7 +433,8 @@ bool DurableQueue::RewriteFile(uint64_t nextSeq, uint64_t dropped, std::string& 
     return false;
 }
 
-bool DurableQueue::WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop) {
+bool DurableQueue::WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop,
+                                 std::string* install) {
     out.clear();
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return opened_ || stop || stopping_; });
@@ -445,10 +446,13 @@ bool DurableQueue::WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, cons
         return stop || stopping_ || unsent(stored_) != stored_.end() || unsent(unstored_) != unstored_.end();
     });
     if (stop || stopping_) return false;
-    // Stored events are older than those held after a failed write.
-    for (const auto* events : {&stored_, &unstored_})
-        for (auto it = unsent(*events); it != events->end() && out.size() < max; ++it) out.push_back(*it);
+    // Stored events are older than those held after a failed write, and go first, on their own.
+    const bool fromFile = unsent(stored_) != stored_.end();
+    const std::deque<QueuedEvent>& events = fromFile ? stored_ : unstored_;
+    for (auto it = unsent(events); it != events.end() && out.size() < max; ++it) out.push_back(*it);
     handedOut_ = out.back().seq;
+    if (!fromFile && memoryInstall_.empty()) memoryInstall_ = NewInstallId();
+    if (install) *install = fromFile ? install_ : memoryInstall_;
     return true;
 }
 

@@ -91,8 +91,13 @@ public:
 
     // The uploader's side. Waits until events not yet handed out are flushed, held in memory after
     // a failed write, or memory-only, or until `stop` turns true (false then); copies at most `max`
-    // of them, oldest first, into `out`.
-    bool WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop);
+    // of them, oldest first, into `out`, and the identity they go under into `install`.
+    // Stored events go under install(). Those held only in memory go under an identity of this run
+    // alone: their seqs are in no file, so a later run that reads the file hands the same seqs out
+    // again, and under the same identity a collector would drop those as resends. A batch holds
+    // one kind only.
+    bool WaitForUnsent(size_t max, std::vector<QueuedEvent>& out, const std::atomic<bool>& stop,
+                       std::string* install = nullptr);
     // The service has every event up to `seq`: they are removed (the file is rewritten).
     void MarkSent(uint64_t seq);
     // Puts back events handed out by WaitForUnsent and not sent, so they are handed out again.
@@ -142,6 +147,7 @@ private:
     std::function<void(const std::string&)> warn_;
     std::function<void(uint64_t)> onFlushed_;
     std::string install_;
+    std::string memoryInstall_;  // for events sent from memory only (WaitForUnsent); drawn when first needed
     engine::DurableFile durable_{{}, "", "", ""};
     std::vector<std::string> fileLines_;  // what durable_ reported during the writer's last save
     std::string fileBytes_;               // the rewrite's buffer, reused

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <map>
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/durable_file.hpp"
@@ -321,6 +322,52 @@ TEST_F(DurableQueueTest, CloseCountsTheEventsNeitherStoredNorSent) {
     EXPECT_EQ(queue.stats().queued, 4u);
     EXPECT_EQ(queue.Close(), 3u);
     EXPECT_EQ(queue.Close(), 3u) << "the same answer again";
+}
+
+// A disk that stops taking writes for good: what the run sends from memory has seqs the file never
+// recorded, and the next run (same file, same install id) hands those seqs out again. Sent under the
+// run's own identity, no two different events share an identity and seq at the collector.
+TEST_F(DurableQueueTest, EventsSentFromMemoryOnlyNeverShareAnIdentityWithALaterRunsEvents) {
+    std::atomic<bool> stop{false};
+    // What a collector keeps: one event for each identity and seq (a second one is taken as a resend).
+    std::map<std::pair<std::string, uint64_t>, std::string> delivered;
+    auto deliver = [&](DurableQueue& queue, size_t count) {
+        std::vector<QueuedEvent> batch;
+        std::string install;
+        ASSERT_TRUE(queue.WaitForUnsent(100, batch, stop, &install));
+        ASSERT_EQ(batch.size(), count);
+        for (const QueuedEvent& event : batch) {
+            auto [kept, added] = delivered.insert({{install, event.seq}, event.line});
+            EXPECT_EQ(kept->second, event.line) << "a different event under the same identity and seq";
+        }
+        queue.MarkSent(batch.back().seq);
+    };
+    std::string stored;
+    {
+        DurableQueue queue(Options(), warnings.Sink());
+        queue.Append(R"({"name":"stored"})");
+        ASSERT_TRUE(queue.Flush());
+        stored = Read(folder / "queue.jsonl");
+        deliver(queue, 1);
+        ASSERT_TRUE(queue.WaitUntilSent(1, testing::kDeadline));
+        // From here on the disk takes nothing: the file keeps what it held at the first write.
+        std::filesystem::remove(folder / "queue.jsonl");
+        std::filesystem::create_directory(folder / "queue.jsonl");
+        queue.Append(R"({"name":"memory"})");
+        queue.Append(R"({"name":"memory"})");
+        EXPECT_FALSE(queue.Flush());
+        deliver(queue, 2);
+        EXPECT_EQ(queue.Close(), 0u) << "both sent";
+    }
+    std::filesystem::remove(folder / "queue.jsonl");
+    Write(folder / "queue.jsonl", stored);
+    DurableQueue again(Options(), warnings.Sink());
+    again.Append(R"({"name":"later"})");
+    again.Append(R"({"name":"later"})");
+    ASSERT_TRUE(again.Flush());
+    // The stored one again (its removal never reached the disk: a resend) and the two new ones.
+    deliver(again, 3);
+    EXPECT_EQ(delivered.size(), 5u) << "every event the two runs logged, the resend once";
 }
 
 // Opened on the writer thread, the queue takes events before its file is read: they wait in
