@@ -25,6 +25,9 @@ inline std::atomic<long> otherThreadAllocations{0};
 // While set, every allocation writes its backtrace to standard error (to find where they come from;
 // link with -rdynamic to see names).
 inline std::atomic<bool> backtraces{false};
+// Called on every allocation when set (an allocation census preloaded into a whole app); never
+// re-entered by an allocation it makes itself.
+inline std::atomic<void (*)()> onAllocation{nullptr};
 
 inline void CountAllocation() {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -32,7 +35,13 @@ inline void CountAllocation() {
     // The main thread is the first to allocate (the C++ runtime starts before any thread).
     static const void* mainThread = &inside;
     if (&inside != mainThread) otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (!backtraces.load(std::memory_order_relaxed) || inside) return;
+    if (inside) return;
+    if (auto hook = onAllocation.load(std::memory_order_relaxed)) {
+        inside = true;
+        hook();
+        inside = false;
+    }
+    if (!backtraces.load(std::memory_order_relaxed)) return;
     inside = true;  // backtrace() may allocate the first time
     void* frames[24];
     int n = ::backtrace(frames, 24);
