@@ -102,7 +102,12 @@ void Record() {
     void* frames[kDepth];
     int depth = ::backtrace(frames, kDepth);
     char thread[16] = {};
-    ::prctl(PR_GET_NAME, thread, 0, 0, 0);
+    // Threads are named after the binary unless they name themselves: the main one is told apart.
+    if (::gettid() == ::getpid()) {
+        std::memcpy(thread, "main", 5);
+    } else {
+        ::prctl(PR_GET_NAME, thread, 0, 0, 0);
+    }
     uint64_t hash = Hash(thread, frames, depth);
     Lock();
     bool counted = Count(hash, thread, nullptr);

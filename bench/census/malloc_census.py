@@ -23,6 +23,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The app's functions that are the script harness's (reading the script, finding a tap's object by
+# its path), not the game's.
+HARNESS = ("Script", "FindSuffix")
 # Frames of these libraries are the allocator's own plumbing, not who asked.
 PLUMBING = ("libc.so", "libstdc++.so", "libgcc_s.so", "ld-linux")
 
@@ -52,7 +55,8 @@ def script(shots, idle_frames):
 
 
 def read_census(path):
-    """{(thread, site): count}, site = the frames from who asked on."""
+    """{(thread, site): count}, site = the frames from who asked on ("main" is the main thread; other
+    threads by the name they gave themselves, else the binary's)."""
     counts = collections.Counter()
     with open(path) as f:
         for line in f:
@@ -60,7 +64,7 @@ def read_census(path):
                 continue
             fields = line.rstrip("\n").split("\t")
             frames = [x for x in fields[2:] if not x.startswith(PLUMBING)]
-            counts[(fields[1], tuple(frames[:6]))] += int(fields[0])
+            counts[(fields[1], tuple(frames))] += int(fields[0])
     return counts
 
 
@@ -105,7 +109,7 @@ class Namer:
             out = subprocess.run(["addr2line", "-f", "-C", "-e", self.app] + missing, capture_output=True,
                                  text=True).stdout.splitlines()[0::2]
             self.names.update(zip(missing, out))
-        if any("Script" in self.names.get(o, "") for o in offsets):
+        if any(mark in self.names.get(o, "") for o in offsets for mark in HARNESS):
             return app + " (script harness)"
         return app + " (" + self.names.get(offsets[0], "?").split("(")[0] + ")"
 
