@@ -13,9 +13,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!owner_ || !owner_->activeInHierarchy() || destroyQueued_) return;
     if (enabled) {
-        owner_->world().AwakeAndEnable(*this);
+        owner_->world().lifecycle_.AwakeAndEnable(*this);
     } else {
-        owner_->world().Disable(*this);
+        owner_->world().lifecycle_.Disable(*this);
     }
 }
 
@@ -24,41 +24,33 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return owner_->world().StartRoutine(*this, std::move(routine));
+    return owner_->world().routines_.Start(*this, std::move(routine));
 }
 
 void Component::StopCoroutine(RoutineHandle handle) {
-    if (handle) owner_->world().StopRoutine(*this, handle);
+    if (handle) owner_->world().routines_.Stop(*this, handle);
 }
 
 void Component::StopAllCoroutines() {
-    owner_->world().StopRoutines(*this);
+    owner_->world().routines_.StopAll(*this);
 }
 
 void Component::Invoke(std::string_view name, float seconds, std::function<void()> call) {
     World& w = owner_->world();
-    w.scheduled_.push_back(
-        {this, std::string(name), w.clock_.time + seconds, w.clock_.frameCount, std::move(call)});
+    w.scheduled_.Add(*this, name, w.clock_.time + seconds, w.clock_.frameCount, std::move(call));
 }
 
 bool Component::IsInvoking(std::string_view name) const {
-    for (const auto& s : owner_->world().scheduled_) {
-        if (s.owner == this && !s.dead && s.name == name) return true;
-    }
-    return false;
+    return owner_->world().scheduled_.IsPending(*this, name);
 }
 
 void Component::CancelInvoke(std::string_view name) {
-    for (auto& s : owner_->world().scheduled_) {
-        if (s.owner == this && s.name == name) s.dead = true;
-    }
+    owner_->world().scheduled_.Cancel(*this, name);
 }
 
 void Component::CancelInvoke() {
     if (!owner_) return;
-    for (auto& s : owner_->world().scheduled_) {
-        if (s.owner == this) s.dead = true;
-    }
+    owner_->world().scheduled_.CancelAll(*this);
 }
 
 std::string Component::TypeName() const {

@@ -81,8 +81,14 @@ protected:
     virtual void OnApplicationQuit() {}
 
 private:
+    // The world's parts step components through these fields.
     friend class World;
     friend class GameObject;
+    friend class ObjectRegistry;
+    friend class ComponentLifecycle;
+    friend class ObjectCopier;
+    friend class RoutineRunner;
+    friend class AppEvents;
     friend SlotId detail::IdOf(const Component&);
 
     GameObject* owner_ = nullptr;

@@ -23,9 +23,9 @@ void GameObject::SetActive(bool active) {
     bool now = active && parentActive && !destroyQueued_;
     if (now == activeInHierarchy_) return;
     if (now) {
-        world_->ActivateTree(*this);
+        world_->lifecycle_.ActivateTree(*this);
     } else {
-        world_->DeactivateTree(*this);
+        world_->lifecycle_.DeactivateTree(*this);
     }
 }
 
@@ -35,10 +35,10 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t step
     c.owner_ = this;
     c.steps_ = steps;
     c.clone_ = clone;
-    SlotId id = world_->AllocateComponentSlot();
+    SlotId id = world_->objects_.AllocateComponentSlot();
     components_.push_back(std::move(component));
-    world_->Register(c, id);
-    if (activeInHierarchy_) world_->AwakeAndEnable(c);
+    world_->objects_.Register(c, id);
+    if (activeInHierarchy_) world_->lifecycle_.AwakeAndEnable(c);
     return c;
 }
 
@@ -73,7 +73,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
-        std::erase(world_->roots_, this);
+        std::erase(world_->objects_.roots(), this);
     }
     parent_ = parent;
     if (parent) {
@@ -86,7 +86,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
             move(move, *this);
         }
     } else {
-        world_->roots_.push_back(this);
+        world_->objects_.roots().push_back(this);
         if (scene_ == kTemplateScene) {
             // A template child moved out stays a template; nothing to do.
         }
@@ -100,18 +100,18 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_ != kTemplateScene;
     bool now = activeSelf_ && parentActive && !destroyQueued_;
-    if (now && !wasActive) world_->ActivateTree(*this);
-    if (!now && wasActive) world_->DeactivateTree(*this);
+    if (now && !wasActive) world_->lifecycle_.ActivateTree(*this);
+    if (!now && wasActive) world_->lifecycle_.DeactivateTree(*this);
 }
 
 int GameObject::GetSiblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    const auto& list = parent_ ? parent_->children_ : world_->objects_.roots();
     auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? 0 : static_cast<int>(it - list.begin());
 }
 
 void GameObject::SetSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto& list = parent_ ? parent_->children_ : world_->objects_.roots();
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
     list.erase(it);

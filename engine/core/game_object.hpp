@@ -107,7 +107,11 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
+    // The world's parts keep the hierarchy and activity through these fields.
     friend class World;
+    friend class ObjectRegistry;
+    friend class ComponentLifecycle;
+    friend class ObjectCopier;
     friend SlotId detail::IdOf(const GameObject&);
     GameObject(World& world, std::string name);
     Component& Attach(std::unique_ptr<Component> component, uint8_t steps,

@@ -9,6 +9,9 @@ namespace engine {
 constexpr double kMaxTimeScale = 100;
 // A frame runs at most this many fixed steps, whatever the time scale and step length.
 constexpr int kMaxFixedStepsPerFrame = 100;
+// Frame durations add up in floating point: a deadline within this of the clock has been reached.
+// Far below a frame.
+constexpr double kTimeSlack = 1e-6;
 
 struct LocalDateTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;

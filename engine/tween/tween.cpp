@@ -16,9 +16,6 @@
 
 namespace engine {
 namespace {
-// Frame durations add up in floating point; a tween within this of its end has reached it.
-constexpr double kTimeSlack = 1e-6;
-
 enum class Kind : uint8_t {
     Move,
     LocalMove,
