@@ -14,7 +14,7 @@ public:
 
     // `stored` is the store's answer to the write of `what` (a key, or a key and a path in its
     // document): when false, and `what` has not been reported in this run, one warning naming it
-    // and the store's file. Returns `stored`.
+    // and the store's file (with no world running, every refusal). Returns `stored`.
     static bool Report(bool stored, std::string_view what);
 };
 
