@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/sdl_audio_output.hpp"
+#include "engine/backends/sdl_draw/rsvg_library.hpp"
 #include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
@@ -96,6 +97,9 @@ WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight, i
 }
 
 SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
+#ifndef __EMSCRIPTEN__  // the browser's decoder is built in
+    svgDecoderOpening_ = std::jthread([] { RsvgLibrary::Preload(); });
+#endif
     // The app's own SIGINT/SIGTERM handlers raise the stop flag; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Touches arrive as touches; the mouse is not also reported as a touch.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/backends/backend.hpp"
 #include "engine/math/vector.hpp"
@@ -78,6 +79,8 @@ public:
     int Run(World& world, const std::atomic<bool>& stop) override;
 
 private:
+    // Maps the SVG decoder while the window is being made (joined when done or on a throw).
+    std::jthread svgDecoderOpening_;
     // Handles the window's pending events; false once the window was closed.
     bool PollEvents(World& world);
     // Window points to the engine's screen pixels (origin bottom left).

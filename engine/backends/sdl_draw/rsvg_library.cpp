@@ -32,15 +32,23 @@ void Open(Opened& opened) {
     opened.again = "SVG pictures cannot be drawn: librsvg-2.so.2 could not be opened";
 }
 
-}  // namespace
-
-const RsvgLibrary* RsvgLibrary::Get(std::string& error) {
+const Opened& Library() {
     static const Opened* opened = [] {
         auto* made = new Opened;  // kept for the process, like the library
         Open(*made);
         return made;
     }();
-    return opened->Get(error);
+    return *opened;
+}
+
+}  // namespace
+
+const RsvgLibrary* RsvgLibrary::Get(std::string& error) {
+    return Library().Get(error);
+}
+
+void RsvgLibrary::Preload() {
+    Library();
 }
 
 }  // namespace engine

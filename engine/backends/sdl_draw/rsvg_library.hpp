@@ -29,6 +29,9 @@ struct RsvgLibrary {
     // The library, opened on the first call (from any thread; the others wait for it); null when it
     // cannot be, with `error` saying why: in full the first time, shortly after.
     static const RsvgLibrary* Get(std::string& error);
+    // Opens the library now, on the calling thread, saying nothing: for a thread that gets it
+    // mapped while the window is being made, so the first picture does not wait for the loader.
+    static void Preload();
 };
 
 }  // namespace engine
