@@ -465,7 +465,8 @@ void SdlRenderer::FillRect(const SDL_FRect& rect, const Color& color, float alph
     if (a == 0) return;
     // A large see-through fill (a flash, a dialog's backdrop) is a copy from a plain picture of its
     // colour: blending that is several times cheaper on the software renderer than a blended fill.
-    if (a != 255 &&
+    // A GPU blends a fill at least as fast as a copy and need not read a screen-sized texture.
+    if (software_ && a != 255 &&
         rect.w * rect.h * 4 >= static_cast<float>(outputWidth_) * static_cast<float>(outputHeight_) &&
         outputWidth_ == fillWidth_ && outputHeight_ == fillHeight_) {
         int x0 = std::max(0, Pixels(rect.x)), y0 = std::max(0, Pixels(rect.y));
