@@ -4,7 +4,9 @@
 //  2. headless Chromium opens the page from the project's own server and a player's touches close
 //     the launch ad, open a weapon and fire: the shot, its sound and the magazine strip's change are
 //     seen, the weapon screen's pixels pass a check, a weapon unlocked by a rewarded ad is still
-//     unlocked after a reload, and the page logs no error.
+//     unlocked after a reload, and the page logs no error; without WebGL the software renderer
+//     fills the canvas at its pixel size;
+//  3. the page's benchmark runs as written (short mode) and gives every figure.
 // Environment: VT_NATIVE_APP, VT_NODE_APP (the two builds), VT_WEB_PAGE (the page's folder),
 // VT_CHROMIUM, VT_WEB_NODE_MODULES (where playwright-core is).
 import assert from 'node:assert/strict';
@@ -216,5 +218,85 @@ describe('the page in headless Chromium', () => {
 
     await context.close();
     assert.deepEqual(problems, []);
+  });
+
+  test('without WebGL (SDL\'s software renderer) the weapon screen fills every pixel of the canvas', async () => {
+    const places = tapPlaces();
+    const context = await browser.newContext({ viewport: { width: 360, height: 780 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const seen = [];
+    page.on('pageerror', (e) => seen.push(`page error: ${e.message}`));
+    const events = () => page.evaluate(() => window.volleytone.events);
+    const waitFor = async (what, match, seconds) => {
+      const deadline = Date.now() + seconds * 1000;
+      while (!(await events()).some(match)) {
+        if (Date.now() > deadline) assert.fail(`no ${what} within ${seconds} s`);
+        await page.waitForTimeout(100);
+      }
+    };
+    const view = (name) => (e) => e.event === 'view' && e.name === name && e.phase === 'shown';
+    await page.goto(`${address}?arg=--trace&arg=-&arg=--ads-fill&arg=none&env=SDL_RENDER_DRIVER=software`);
+    await waitFor('home list', view('StartView'), 60);
+    await page.waitForTimeout(1000);
+    await page.touchscreen.tap(places.viper.x, places.viper.y);
+    await waitFor('weapon screen', view('PlayView'), 30);
+    await page.waitForTimeout(1500);
+    const said = await page.evaluate(() => window.volleytone.errors.join('\n'));
+    assert.match(said, /window 1080x2340 pixels, software renderer/);
+    const shot = decodePng(await page.screenshot());
+    assert.deepEqual(weaponScreenProblems(shot), []);
+    assert.ok(roundsInStrip(shot) > 1, 'the magazine strip is drawn');
+    await context.close();
+    assert.deepEqual(seen, []);
+  });
+});
+
+// The page's benchmark (bench/web/page_bench.mjs) as its header says to run it, in its short mode:
+// it must give every figure it names. How fast anything is, is not checked.
+describe('the page benchmark', () => {
+  const bench = path.join(root, 'bench/web/page_bench.mjs');
+  const run = (args) =>
+    spawnSync(process.execPath, [bench, ...args], { cwd: root, env: process.env, encoding: 'utf8', timeout: 300_000 });
+
+  test('its short run gives every figure for WebGL and for the software renderer', () => {
+    const r = run(['--short']);
+    assert.equal(r.status, 0, `page_bench stopped with ${r.status}: ${r.stderr}`);
+    const lines = r.stdout.trim().split('\n');
+    const figures = JSON.parse(lines[lines.length - 1]);
+    const number = (v, what) => assert.ok(Number.isFinite(v) && v > 0, `${what} is a figure (${v})`);
+    for (const [name, renderer] of [['webgl', /1080x2340 pixels, opengles2/], ['software', /1080x2340 pixels, software/]]) {
+      const f = figures[name];
+      assert.match(f.renderer, renderer);
+      number(f.firstFrameMs, `${name} first frame`);
+      number(f.fps, `${name} frames per second`);
+      number(f.shots, `${name} shots while firing`);
+      number(f.tapToSound.sounds, `${name} sounds heard after taps`);
+      number(f.tapToSound.medianMs, `${name} tap-to-sound median`);
+      number(f.tapToSound.p95Ms, `${name} tap-to-sound p95`);
+      number(f.stepMs.median, `${name} step per frame`);
+      number(f.cpuMsPerFrame.gpu, `${name} GPU process CPU per frame`);
+      number(f.cpuMsPerFrame.page, `${name} page CPU per frame`);
+    }
+    number(figures.webgl.gl.draws, 'WebGL draws per frame');
+    number(figures.webgl.gl.screens, 'WebGL screens drawn per frame');
+    assert.equal(figures.software.gl, null, 'the software renderer uses no WebGL');
+    for (const file of ['volleytone.wasm', 'volleytone.js', 'volleytone.data']) {
+      const { raw, gzip } = figures.sizes[file];
+      number(gzip, `${file} gzipped`);
+      assert.ok(raw > gzip, `${file}: ${raw} bytes raw, ${gzip} gzipped`);
+    }
+  });
+
+  test('a bad argument is refused by name before anything starts', () => {
+    for (const [args, said] of [
+      [['--runs', '0'], /--runs must be a whole number of at least 1, not '0'/],
+      [['--taps'], /--taps needs a value/],
+      [['--fast'], /unknown argument '--fast'/],
+      [['--page', path.join(scratch, 'nowhere')], /no page in '.*nowhere'/],
+    ]) {
+      const r = run(args);
+      assert.equal(r.status, 2, `${args.join(' ')}: ${r.stdout}${r.stderr}`);
+      assert.match(r.stderr, said);
+    }
   });
 });

@@ -135,6 +135,10 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
             height = fit.height;
         }
     }
+#ifdef __EMSCRIPTEN__
+    // SDL's 2D renderers never test depth: no depth buffer for the page's WebGL canvas to clear.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     window_ = SDL_CreateWindow("Volleytone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -153,6 +157,9 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__
+    if (renderer_) DrawSoftwareAtPagePixels();
+#endif
     if (!renderer_) {
         std::string problem = SDL_GetError();
         SDL_DestroyWindow(window_);
@@ -169,6 +176,27 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
     audio_ = std::make_unique<SdlAudioOutput>();
     AudioOutput::Set(audio_.get());
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlBackend::DrawSoftwareAtPagePixels() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return;
+    int pointsWidth = 0, pointsHeight = 0, pixelsWidth = 0, pixelsHeight = 0;
+    SDL_GetWindowSize(window_, &pointsWidth, &pointsHeight);
+    SDL_GetWindowSizeInPixels(window_, &pixelsWidth, &pixelsHeight);
+    if (pixelsWidth <= pointsWidth && pixelsHeight <= pointsHeight) return;
+    // The software renderer's frame is the window's framebuffer, which SDL makes at the window's
+    // size in points: on a 3x phone the page would show a third of its pixels. A window of the
+    // canvas's pixel size, no longer scaled, draws every pixel (the page's style still sizes the
+    // canvas); it keeps that size while the page lives.
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = SDL_CreateWindow("Volleytone", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelsWidth,
+                               pixelsHeight, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+}
+#endif
 
 SdlBackend::~SdlBackend() {
     AudioOutput::Set(nullptr);

@@ -92,6 +92,10 @@ private:
     // Starts the next frame's input: last frame's edges cleared, a put-off release delivered.
     void BeginInput();
     void UpdateTilt();
+#ifdef __EMSCRIPTEN__
+    // A software renderer of a page draws at the canvas's pixel size rather than in points.
+    void DrawSoftwareAtPagePixels();
+#endif
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
