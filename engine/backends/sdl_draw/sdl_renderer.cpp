@@ -39,19 +39,32 @@ bool Overlaps(const SDL_FRect& r, const SDL_Rect& clip) {
     return r.x < clip.x + clip.w && r.y < clip.y + clip.h && r.x + r.w > clip.x && r.y + r.h > clip.y;
 }
 
+// Sets how a GPU renderer samples `texture`. A copy at the texture's own size on whole pixels
+// samples every texel at its centre, where nearest and linear filtering give the same colour, and
+// nearest is the cheaper one where the GPU runs on the CPU (a browser's SwiftShader). SDL sets a
+// filter at once rather than in its queue of draws, so the draws queued before are made first.
+void Filter(SDL_Renderer* renderer, SDL_Texture* texture, SDL_ScaleMode mode) {
+    SDL_ScaleMode current = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &current) == 0 && current == mode) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(texture, mode);
+}
+
 // Copies a whole texture to `dst`. When `dst` is the texture's own size to within a pixel it is
 // snapped to whole pixels: the software renderer truncates float rectangles, and a width one pixel
 // off the texture's sends every copy down its scaling path, many times slower than a plain blit.
-void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& dst) {
+void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& dst, bool gpu) {
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     if (std::fabs(dst.w - static_cast<float>(w)) <= 1.0f &&
         std::fabs(dst.h - static_cast<float>(h)) <= 1.0f) {
         SDL_Rect snapped{static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2)),
                          static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2)), w, h};
+        if (gpu) Filter(renderer, texture, SDL_ScaleModeNearest);
         SDL_RenderCopy(renderer, texture, nullptr, &snapped);
         return;
     }
+    if (gpu) Filter(renderer, texture, SDL_ScaleModeLinear);
     SDL_RenderCopyF(renderer, texture, nullptr, &dst);
 }
 
@@ -292,8 +305,9 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             bool copied = opaque ? CopyOpaqueInSoftware(texture, dst)
                                  : TintOf(color) == PictureCache::kNoTint &&
                                        CopyInSoftware(texture, dst, Channel(color.a), false);
-            if (!copied) CopyWhole(renderer_, texture, dst);
+            if (!copied) CopyWhole(renderer_, texture, dst, !software_);
         } else if (!CopyTurned(texture, dst, angle, flip, color, picture.content)) {
+            if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
         }
     };
@@ -522,7 +536,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     bool copied = opaque     ? CopyOpaqueInSoftware(picture.texture, dst)
                   : untinted ? CopyInSoftware(picture.texture, dst, Channel(alpha), false)
                              : false;
-    if (!copied) CopyWhole(renderer_, picture.texture, dst);
+    if (!copied) CopyWhole(renderer_, picture.texture, dst, !software_);
 }
 
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
@@ -550,6 +564,7 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
     SDL_FRect dst{rect.x + (x0 - uv.x) / uv.width * rect.w, rect.y + (uv.YMax() - y1) / uv.height * rect.h,
                   (x1 - x0) / uv.width * rect.w, (y1 - y0) / uv.height * rect.h};
     Tint(texture, c, alpha);
+    if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
@@ -600,11 +615,12 @@ void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha,
                   rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
     Tint(r.texture, text.color, alpha);
     if (degrees == 0) {
-        CopyWhole(renderer_, r.texture, dst);
+        CopyWhole(renderer_, r.texture, dst, !software_);
         return;
     }
     // Turned about the rectangle's centre, as the rectangle turns with its object.
     SDL_FPoint centre{rect.x + rect.w / 2 - dst.x, rect.y + rect.h / 2 - dst.y};
+    if (!software_) Filter(renderer_, r.texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(renderer_, r.texture, nullptr, &dst, degrees, &centre, SDL_FLIP_NONE);
 }
 
