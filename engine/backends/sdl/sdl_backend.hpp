@@ -79,8 +79,10 @@ public:
     int Run(World& world, const std::atomic<bool>& stop) override;
 
 private:
+#ifndef __EMSCRIPTEN__  // the browser's decoder is built in (and its libc++ has no jthread)
     // Maps the SVG decoder while the window is being made (joined when done or on a throw).
     std::jthread svgDecoderOpening_;
+#endif
     // Handles the window's pending events; false once the window was closed.
     bool PollEvents(World& world);
     // Window points to the engine's screen pixels (origin bottom left).
