@@ -4,13 +4,23 @@
 The app runs in a window on an X display with SDL's disk audio driver writing its mix into a named
 pipe. This script opens the rifle's screen through the app's script, then presses and releases the
 mouse over the weapon with the XTest extension at irregular moments (so that presses land at every
-point of a frame), and times each press to the first buffer of the mix that is loud, read from the
-pipe. The app's own figure (SDL's event timestamp to the first mix of the sound) is printed by
---latency-report at quit. What this cannot see: the time from the mix to a speaker, and the disk
-driver's pacing of buffers, which stands in for a sound card's.
+point of a frame), and times each press to the moment the first loud buffer of the mix was handed
+to the driver. The app's own figure (SDL's event timestamp, in whole milliseconds, to the first mix
+of the sound) is printed by --latency-report at quit; it cannot see the time a press waits in the X
+connection while a frame runs, which this one includes.
 
-  bench/tap_to_sound.py [path/to/volleytone] [TAPS=60]
-Needs DISPLAY (Xvfb works) and libXtst; prints the median and 95th percentile of both measures.
+How a buffer is timed: the driver writes each buffer through stdio, whose 4 KiB buffer passes
+buffers on to the pipe only when the write of the next one finds it full. So a read of a batch
+marks the moment the buffer after the batch was handed over; a buffer of the batch is timed
+between the previous read's mark and this one's, by its place (the driver sleeps
+SDL_DISKAUDIODELAY ms between buffers, standing in for a sound card's pace; a late buffer shifts
+the buffers around it by its share only).
+What this cannot see: the time from the hand-over to a speaker (a real device's own queue), and
+the wait for the driver's next buffer is its pace, not a sound card's.
+
+  bench/tap_to_sound.py [path/to/volleytone] [TAPS=60] [WINDOW=540x1170]
+Needs DISPLAY (Xvfb works; a window larger than the screen is shrunk to fit it) and libXtst;
+prints the median and 95th percentile of both measures and the driver's measured buffer period.
 """
 import ctypes
 import os
@@ -26,10 +36,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 APP = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/app/volleytone")
 TAPS = int(sys.argv[2]) if len(sys.argv) > 2 else 60
+WINDOW = sys.argv[3] if len(sys.argv) > 3 else "540x1170"
 BUFFER_BYTES = 256 * 2 * 2  # 256 frames of 16-bit stereo, the app's mixer buffer
 SAMPLES_A_BUFFER = 256 * 2
-DELAY_MS = 5  # the disk driver's pause after each buffer, set below
-BUFFER_SECONDS = 0.0051  # the driver's pace: a buffer every 5.1 ms (its pause and its write)
+DELAY_MS = 5  # the disk driver's pause after each buffer (256 frames at 48 kHz last 5.3 ms)
 LOUD = 2000  # a sample this far from silence is the shot
 
 
@@ -60,16 +70,18 @@ def main():
         f.write("wait 8\nwheel //ScrollView -4\nframes 2\ntap //Content/talon\nwait 2\n")
         f.write("tap //ToggleSingle\nwait %d\nquit\n" % (TAPS // 2 + 15))
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=pipe, SDL_DISKAUDIODELAY=str(DELAY_MS))
-    app = subprocess.Popen([APP, "--script", script, "--latency-report", "--ads-fill", "none", "--data-dir",
+    app = subprocess.Popen([APP, "--window", WINDOW, "--script", script, "--latency-report", "--ads-fill", "none", "--data-dir",
                             os.path.join(work, "data")], env=env, stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, text=True)
-    loud_at = []  # monotonic times of the first loud buffer after each quiet stretch
+    reads = []  # (monotonic time of a read, index of the last whole buffer it completed)
+    loud = []  # (index of the first loud buffer after each quiet stretch, the read that brought it)
     stop = threading.Event()
 
     def read_mix():
         fd = os.open(pipe, os.O_RDONLY)
         previous = 0  # the last buffer's loudest sample
         pending = b""
+        index = 0  # of the next whole buffer
         while not stop.is_set():
             ready, _, _ = select.select([fd], [], [], 0.5)
             if not ready:
@@ -85,11 +97,10 @@ def main():
                 peak = max(abs(v) for v in samples)
                 # A shot starts where the mix jumps from near silence (or the last shot's tail).
                 if peak > LOUD and peak > 3 * previous:
-                    # SDL's disk driver writes through stdio, which passes its buffers on four at a
-                    # time: this one was handed over as many buffer periods before the read as
-                    # follow it.
-                    loud_at.append(now - (buffers - 1 - k) * BUFFER_SECONDS)
+                    loud.append((index + k, len(reads)))
                 previous = peak
+            index += buffers
+            reads.append((now, index - 1))
             pending = pending[buffers * BUFFER_BYTES:]
         os.close(fd)
 
@@ -116,12 +127,27 @@ def main():
         x11.XFlush(display)
     out, _ = app.communicate(timeout=120)
     stop.set()
+    reader.join(timeout=5)
+    if len(reads) < 2:
+        sys.exit("tap_to_sound: the mix never reached the pipe")
+    # A read of several buffers was let through by the write of the next one (see above).
+    held = sorted(b - a for (_, a), (_, b) in zip(reads, reads[1:]))[len(reads) // 2] > 1
+    marks = [(t, last + 1 if held else last) for t, last in reads]  # (moment, buffer handed over)
+    period = (marks[-1][0] - marks[0][0]) / max(1, marks[-1][1] - marks[0][1])
+    loud_at = []
+    for i, r in loud:
+        if r == 0:
+            continue  # the first read has no mark before it
+        (t0, m0), (t1, m1) = marks[r - 1], marks[r]
+        loud_at.append(t0 + (t1 - t0) * (i - m0) / max(1, m1 - m0))
     outside = []
     for press in pressed_at:
         after = [t for t in loud_at if press <= t < press + 0.2]
         if after:
             outside.append((after[0] - press) * 1000)
     print("app's own measure:", next((l for l in out.splitlines() if "latency" in l), "none printed"))
+    print("the driver's buffer period: %.2f ms (a sound starting at a random moment waits half of it for"
+          " the next mix)" % (period * 1000))
     if outside:
         print("from outside: %d of %d taps heard, median %.1f ms, p95 %.1f ms" %
               (len(outside), TAPS, percentile(outside, 0.5), percentile(outside, 0.95)))
