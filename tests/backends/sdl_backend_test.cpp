@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/screen.hpp"
@@ -110,19 +111,29 @@ TEST(SdlBackend, TheFirstWindowFitsTheDisplayItOpensOnUnlessItsSizeWasGiven) {
     }
 }
 
-TEST(SdlBackend, EventsBecomeTheFramesInput) {
-    // Always the dummy video and audio drivers: the test must not open a real window or sound card
-    // (their driver libraries also leak in ways no suppression by library name can match).
+// A 100 x 200 window on the dummy video and audio drivers, reported as the screen; null with the
+// reason in `why` where SDL cannot make one. Always the dummy drivers: a test must not open a real
+// window or sound card (their driver libraries also leak in ways no suppression by library name
+// can match).
+std::unique_ptr<SdlBackend> DummyWindow(std::string& why) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    World world;
     std::unique_ptr<SdlBackend> backend;
     try {
         backend = std::make_unique<SdlBackend>(100, 200);
     } catch (const SdlBackendError& e) {
-        GTEST_SKIP() << e.what();
+        why = e.what();
+        return nullptr;
     }
     Screen::SetDevice(backend->pixelWidth(), backend->pixelHeight(), {0, 0, 100, 200});
+    return backend;
+}
+
+TEST(SdlBackend, EventsBecomeTheFramesInput) {
+    World world;
+    std::string why;
+    std::unique_ptr<SdlBackend> backend = DummyWindow(why);
+    if (!backend) GTEST_SKIP() << why;
     ASSERT_EQ(backend->pixelWidth(), 100);
     Input::Reset();
 
@@ -171,6 +182,43 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
     EXPECT_EQ(seen[6].wheel, (Vector2{0, 2})) << "the wheel's notches reach the frame";
     EXPECT_EQ(seen[7].wheel, (Vector2{0, 0}));
     EXPECT_FALSE(seen[8].focused);
+}
+
+TEST(SdlBackend, AFrameAPressOvertookIsNotShownButThePressIsPlayedNext) {
+    World world;
+    std::string why;
+    std::unique_ptr<SdlBackend> backend = DummyWindow(why);
+    if (!backend) GTEST_SKIP() << why;
+    Input::Reset();
+    // Events pushed at the script's turn arrive while that frame runs, as a click during a frame.
+    std::vector<std::function<void()>> pushes = {
+        [] { PushMouse(SDL_MOUSEBUTTONDOWN, 25, 50); },
+        [] { PushMouse(SDL_MOUSEBUTTONUP, 25, 50); },
+        [] {},
+        [] {},
+    };
+    struct Turn {
+        int64_t shown;
+        bool down, up;
+    };
+    std::vector<Turn> turns;
+    backend->SetBeforeFrame([&] {
+        turns.push_back({backend->framesShown(), Input::GetMouseButtonDown(), Input::GetMouseButtonUp()});
+        if (turns.size() > pushes.size()) return false;
+        pushes[turns.size() - 1]();
+        return true;
+    });
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(backend->Run(world, stop), 0);
+    backend.reset();
+    Input::Reset();
+    ASSERT_EQ(turns.size(), 5u);
+    EXPECT_EQ(turns[1].shown, 0) << "the frame the press overtook was not shown";
+    EXPECT_TRUE(turns[1].down) << "the next frame has the press";
+    EXPECT_EQ(turns[2].shown, 1) << "never two frames dropped in a row: the release waited";
+    EXPECT_TRUE(turns[2].up);
+    EXPECT_EQ(turns[3].shown, 2) << "a frame no input overtook is shown";
+    EXPECT_EQ(turns[4].shown, 3);
 }
 
 }  // namespace

@@ -335,6 +335,17 @@ bool SdlBackend::PollEvents(World& world) {
     return true;
 }
 
+bool SdlBackend::EdgeWaiting() {
+    SDL_PumpEvents();
+    SDL_Event waiting[8];
+    int n = SDL_PeepEvents(waiting, 8, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+    for (int i = 0; i < n; ++i) {
+        if (waiting[i].button.button == SDL_BUTTON_LEFT && waiting[i].button.which != SDL_TOUCH_MOUSEID)
+            return true;
+    }
+    return SDL_PeepEvents(waiting, 8, SDL_PEEKEVENT, SDL_FINGERDOWN, SDL_FINGERUP) > 0;
+}
+
 void SdlBackend::Start() {
     lastStep_ = SDL_GetPerformanceCounter();
     BeginInput();
@@ -356,7 +367,20 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     lastStep_ = now;
     audio_->Update();
     drawer_->Draw(world);
+#ifndef __EMSCRIPTEN__
+    // A press or release that came while this frame was drawn would wait for its present (a whole
+    // window's pixels handed to the display) before the next frame could play its sound: the frame
+    // is dropped instead and the next one starts at once. Never two in a row, so a stream of
+    // clicks still shows frames. (A browser shows each animation frame whatever it holds.)
+    if (!dropped_ && EdgeWaiting()) {
+        dropped_ = true;
+        BeginInput();
+        return true;
+    }
+    dropped_ = false;
+#endif
     SDL_RenderPresent(renderer_);
+    ++framesShown_;
     if (!presented_) {
         presented_ = true;
         if (Trace::On()) Trace::Event("startup").Field("seconds", SecondsSinceProcessStart());

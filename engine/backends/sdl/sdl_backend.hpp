@@ -58,6 +58,10 @@ public:
     // script that is over).
     void SetBeforeFrame(std::function<bool()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
 
+    // Frames shown so far. A frame that a press or release overtook while it was drawn is not
+    // shown: the next one, handling it, starts at once (never two dropped in a row).
+    int64_t framesShown() const { return framesShown_; }
+
     // At the end of Run, print the median and 95th percentile of the tap-to-sound latency (from a
     // click or touch to the first mixed samples of a sound the frame handling it played).
     void SetLatencyReport(bool on) { latencyReport_ = on; }
@@ -65,7 +69,8 @@ public:
     // The loop of Run in pieces, for a caller that owns the loop (a browser calls once per
     // animation frame): Start once, then Frame while it returns true, then Finish once.
     void Start();
-    // One frame: the window's events, the script's turn, the world's step, drawing and showing it.
+    // One frame: the window's events, the script's turn, the world's step, drawing and showing it
+    // (see framesShown).
     // False once the run is over (window closed, script over, `stop` raised or the world quit);
     // that frame was not stepped.
     bool Frame(World& world, const std::atomic<bool>& stop);
@@ -98,6 +103,9 @@ private:
     // A software renderer of a page draws at the canvas's pixel size rather than in points.
     void DrawSoftwareAtPagePixels();
 #endif
+    // Whether a press or release of the primary pointer waits in the window's queue (read from
+    // the display, not handled).
+    bool EdgeWaiting();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -110,6 +118,8 @@ private:
     std::optional<long long> finger_;          // the touch that acts as the primary pointer
     bool shakeFrame_ = false;
     bool presented_ = false;  // the first frame has been shown
+    bool dropped_ = false;    // the last frame was drawn but not shown (see Frame)
+    int64_t framesShown_ = 0;
     bool latencyReport_ = false;
     bool edgeArrived_ = false;  // a press or release arrived since the last frame
     // The timestamp of the press or release the next frame handles (0: none), of the latest
