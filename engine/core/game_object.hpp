@@ -44,6 +44,8 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Sets the own flag; runs Awake/OnEnable or OnDisable on the subtree whose activity changes.
     void SetActive(bool active);
+    // Destroy was called on it: it goes at the end of the frame.
+    bool destroying() const { return destroyQueued_; }
 
     // --- hierarchy ---
     GameObject* parent() const { return parent_; }

@@ -27,6 +27,9 @@ public:
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // Width over height of the screen (1 for an empty screen).
     static float aspect();
+
+protected:
+    void Awake() override;
 };
 
 }  // namespace engine

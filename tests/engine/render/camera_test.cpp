@@ -35,6 +35,36 @@ TEST_F(CameraTest, MainCameraIsTheTaggedOneAndScreenPointsMapBothWays) {
     }
 }
 
+// Which camera is the main one as cameras come, go, switch off and move in the hierarchy: the
+// first in hierarchy order (parents before children, roots in order), not the first made.
+TEST_F(CameraTest, MainCameraIsTheFirstTaggedEnabledOneInHierarchyOrder) {
+    GameObject& early = world.CreateObject("Early");  // a root before the later camera's
+    GameObject& later = world.CreateObject("Later");
+    later.SetTag("MainCamera");
+    Camera& second = later.AddComponent<Camera>();  // made first
+    GameObject& child = world.CreateObject("Child");
+    child.SetParent(&early);
+    child.SetTag("MainCamera");
+    Camera& first = child.AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &first) << "first in hierarchy order";
+    first.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &second) << "a switched-off camera is passed over";
+    first.SetEnabled(true);
+    early.SetActive(false);
+    EXPECT_EQ(Camera::main(), &second) << "so is one under an inactive parent";
+    early.SetActive(true);
+    world.Destroy(early);
+    EXPECT_EQ(Camera::main(), &second) << "and one whose parent is being destroyed this frame";
+    child.SetTag("Untagged");
+    later.SetTag("Untagged");
+    EXPECT_EQ(Camera::main(), nullptr) << "untagged cameras are not main";
+    later.SetTag("MainCamera");
+    world.Destroy(later);
+    EXPECT_EQ(Camera::main(), nullptr) << "nor is one being destroyed";
+    Frames(1);
+    EXPECT_EQ(Camera::main(), nullptr) << "nor once it is gone";
+}
+
 TEST_F(CameraTest, BurstIsDeterministicForASeedAndDiesOut) {
     auto burst = [&](uint64_t seed) {
         Random::InitState(seed);
