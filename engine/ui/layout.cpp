@@ -121,72 +121,100 @@ void VerticalLayoutGroup::SetLayout() {
     });
 }
 
-uint64_t VerticalLayoutGroup::Inputs() {
-    // An FNV-style hash, eight bytes a step, over every value a layout pass reads; the children's own fields,
-    // from handles kept while the children and their components stay the same, so that the check costs
-    // neither a component search nor a walk up the hierarchy per child.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t n) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; i += 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, bytes + i, std::min<size_t>(8, n - i));
-            h = (h ^ word) * 1099511628211ull;
-            h ^= h >> 29;
-        }
-    };
-    auto add = [&](const auto& value) { mix(&value, sizeof value); };
+VerticalLayoutGroup::OwnReads VerticalLayoutGroup::ReadOwn() const {
+    OwnReads r;
     const GameObject& object = gameObject();
-    if (const auto* own = object.GetComponent<RectTransform>()) add(own->size());
+    if (const auto* own = object.GetComponent<RectTransform>()) r.size = own->size();
     if (const auto* fitter = object.GetComponent<ContentSizeFitter>()) {
-        add(fitter->enabled());
-        add(fitter->horizontalFit);
-        add(fitter->verticalFit);
+        r.flags[0] = 1;
+        r.flags[1] = fitter->enabled();
+        r.horizontalFit = static_cast<int>(fitter->horizontalFit);
+        r.verticalFit = static_cast<int>(fitter->verticalFit);
     }
-    add(padding);
-    add(spacing);
-    add(childAlignment);
-    add(childControlWidth);
-    add(childControlHeight);
-    add(childForceExpandWidth);
+    r.padding = padding;
+    r.spacing = spacing;
+    r.childAlignment = childAlignment;
+    r.flags[2] = childControlWidth;
+    r.flags[3] = childControlHeight;
+    r.flags[4] = childForceExpandWidth;
+    return r;
+}
 
-    const auto& children = object.children();
-    bool same = watched_.size() == children.size();
-    for (size_t i = 0; same && i < children.size(); ++i) {
+VerticalLayoutGroup::ChildReads VerticalLayoutGroup::ReadChild(const GameObject& child,
+                                                               const RectTransform* rect,
+                                                               const LayoutElement* e) {
+    ChildReads r;
+    r.flags[0] = child.activeSelf();
+    if (rect) {
+        r.anchorMin = rect->anchorMin;
+        r.anchorMax = rect->anchorMax;
+        r.pivot = rect->pivot;
+        r.anchoredPosition = rect->anchoredPosition;
+        r.sizeDelta = rect->sizeDelta;
+    }
+    if (e) {
+        r.flags[1] = e->enabled();
+        r.flags[2] = e->ignoreLayout;
+        r.minWidth = e->minWidth;
+        r.minHeight = e->minHeight;
+        r.preferredWidth = e->preferredWidth;
+        r.preferredHeight = e->preferredHeight;
+    }
+    return r;
+}
+
+namespace {
+// Bytewise equality of two padding-free records, word by word (inlined, unlike a call to memcmp).
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    uint32_t differ = 0;
+    for (size_t i = 0; i < sizeof(T); i += 4) {
+        uint32_t u, v;
+        std::memcpy(&u, x + i, 4);
+        std::memcpy(&v, y + i, 4);
+        differ |= u ^ v;
+    }
+    return differ == 0;
+}
+}  // namespace
+
+bool VerticalLayoutGroup::InputsChanged() const {
+    // The children's layout components are kept as handles while the children and their component
+    // counts stay the same, so an unchanged child costs two handle checks and a compare, with
+    // neither a component search nor a walk up the hierarchy.
+    if (!SameBytes(ReadOwn(), own_)) return true;
+    const auto& children = gameObject().children();
+    if (watched_.size() != children.size()) return true;
+    for (size_t i = 0; i < children.size(); ++i) {
         const Watched& w = watched_[i];
-        same = w.child == children[i] && w.components == children[i]->components().size() &&
-               (w.rect.Get() != nullptr) == w.hasRect && (w.element.Get() != nullptr) == w.hasElement;
+        if (w.child != children[i] || w.components != children[i]->components().size()) return true;
+        const RectTransform* rect = w.rect.Get();
+        const LayoutElement* element = w.element.Get();
+        if ((rect != nullptr) != w.hasRect || (element != nullptr) != w.hasElement) return true;
+        if (!SameBytes(ReadChild(*w.child, rect, element), w.reads)) return true;
     }
-    if (!same) {
-        watched_.clear();
-        for (GameObject* child : children) {
-            Watched w{child, child->components().size(), child->GetComponent<RectTransform>(),
-                      child->GetComponent<LayoutElement>()};
-            w.hasRect = w.rect.Get() != nullptr;
-            w.hasElement = w.element.Get() != nullptr;
-            watched_.push_back(std::move(w));
-        }
+    return false;
+}
+
+void VerticalLayoutGroup::RecordInputs() {
+    own_ = ReadOwn();
+    watched_.clear();
+    for (GameObject* child : gameObject().children()) {
+        Watched w;
+        w.child = child;
+        w.components = child->components().size();
+        auto* rect = child->GetComponent<RectTransform>();
+        auto* element = child->GetComponent<LayoutElement>();
+        w.rect = rect;
+        w.element = element;
+        w.hasRect = rect != nullptr;
+        w.hasElement = element != nullptr;
+        w.reads = ReadChild(*child, rect, element);
+        watched_.push_back(std::move(w));
     }
-    for (const Watched& w : watched_) {
-        add(w.child);
-        add(w.child->activeSelf());
-        if (const RectTransform* r = w.rect.Get()) {
-            add(r->anchorMin);
-            add(r->anchorMax);
-            add(r->pivot);
-            add(r->anchoredPosition);
-            add(r->sizeDelta);
-        }
-        if (const LayoutElement* e = w.element.Get()) {
-            add(e->enabled());
-            add(e->ignoreLayout);
-            add(e->minWidth);
-            add(e->minHeight);
-            add(e->preferredWidth);
-            add(e->preferredHeight);
-        }
-    }
-    return h;
 }
 
 // The fitter on the same object, if any, is applied by this step too (it has none of its own).
@@ -194,9 +222,9 @@ uint64_t VerticalLayoutGroup::Inputs() {
 void VerticalLayoutGroup::LateUpdate() {
     auto* rect = gameObject().GetComponent<RectTransform>();
     if (!rect) return;
-    if (laidOut_ && Inputs() == inputs_) return;
+    if (laidOut_ && !InputsChanged()) return;
     LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
-    inputs_ = Inputs();
+    RecordInputs();
     laidOut_ = true;
 }
 

@@ -56,10 +56,23 @@ protected:
     void LateUpdate() override;
 
 private:
-    // A digest of everything a layout pass reads.
-    uint64_t Inputs();
-    bool laidOut_ = false;
-    uint64_t inputs_ = 0;
+    // Everything a layout pass reads, kept from the last pass and compared bytewise with now (so
+    // -0 and 0 differ, as they would in what the layout writes). Neither has padding bytes.
+    struct OwnReads {
+        Vector2 size;
+        RectOffset padding;
+        float spacing = 0;
+        TextAnchor childAlignment = TextAnchor::UpperLeft;
+        int horizontalFit = 0, verticalFit = 0;  // the fitter's modes
+        // has a fitter, fitter enabled, control width, control height, force expand width
+        uint8_t flags[8] = {};
+    };
+    struct ChildReads {
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        float minWidth = 0, minHeight = 0, preferredWidth = 0, preferredHeight = 0;
+        uint8_t flags[4] = {};  // active, element enabled, ignores the layout
+    };
+    static_assert(sizeof(OwnReads) == 48 && sizeof(ChildReads) == 60, "no padding");
     // Each child's layout components, found again when the children or their components change.
     struct Watched {
         const GameObject* child = nullptr;
@@ -67,7 +80,15 @@ private:
         Ref<RectTransform> rect;
         Ref<LayoutElement> element;
         bool hasRect = false, hasElement = false;
+        ChildReads reads;
     };
+    OwnReads ReadOwn() const;
+    static ChildReads ReadChild(const GameObject& child, const RectTransform* rect, const LayoutElement* e);
+    bool InputsChanged() const;
+    void RecordInputs();
+
+    bool laidOut_ = false;
+    OwnReads own_;
     std::vector<Watched> watched_;
 };
 

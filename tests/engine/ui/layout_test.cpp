@@ -91,8 +91,9 @@ TEST_F(LayoutTest, EveryChangeTheListReadsIsLaidOutByTheNextFrame) {
     struct Case {
         const char* change;
         void (*apply)(VerticalLayoutGroup& group, RectTransform& list, GameObject& first, GameObject& second);
-        float height;      // the list's height after it
-        float firstWidth;  // the first item's width after it
+        float height;         // the list's height after it
+        float firstWidth;     // the first item's width after it
+        bool hinted = false;  // the list controls heights and the first item has a hint of 100 before
     };
     const Case cases[] = {
         {"an item's height",
@@ -118,6 +119,21 @@ TEST_F(LayoutTest, EveryChangeTheListReadsIsLaidOutByTheNextFrame) {
         {"the list's width",
          [](VerticalLayoutGroup&, RectTransform& list, GameObject&, GameObject&) { list.sizeDelta.x = 300; },
          20 + 100 + 5 + 60 + 30, 280},
+        {"the last item's height",
+         [](VerticalLayoutGroup&, RectTransform&, GameObject&, GameObject& b) {
+             b.GetComponent<RectTransform>()->sizeDelta.y = 20;
+         },
+         20 + 100 + 5 + 20 + 30, 480},
+        {"an item's hint changed",
+         [](VerticalLayoutGroup&, RectTransform&, GameObject& a, GameObject&) {
+             a.GetComponent<LayoutElement>()->preferredHeight = 10;
+         },
+         20 + 10 + 5 + 60 + 30, 480, true},
+        {"an item left out of the layout",
+         [](VerticalLayoutGroup&, RectTransform&, GameObject& a, GameObject&) {
+             a.GetComponent<LayoutElement>()->ignoreLayout = true;
+         },
+         20 + 60 + 30, 480, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -129,6 +145,11 @@ TEST_F(LayoutTest, EveryChangeTheListReadsIsLaidOutByTheNextFrame) {
         Frames(1);
         GameObject& a = AddItem(100);
         GameObject& b = AddItem(60);
+        if (c.hinted) {
+            group->childControlHeight = true;
+            a.GetComponent<RectTransform>()->sizeDelta.y = 40;  // the hint holds it at 100
+            a.AddComponent<LayoutElement>().preferredHeight = 100;
+        }
         Frames(3);  // laid out, then unchanged for two frames
         ASSERT_FLOAT_EQ(ListHeight(), 20 + 100 + 5 + 60 + 30);
         c.apply(*group, *list->GetComponent<RectTransform>(), a, b);
