@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -159,6 +160,65 @@ TEST(SoftwareBlit, AnOpaqueCopyIsClippedToTheFrameAndTheClip) {
     ASSERT_TRUE(CopyOpaque(frame.s, &clip, picture.s->pixels, 40, 20, picture.s->pitch, 40, 0));
     EXPECT_EQ(frame.At(49, 5), picture.At(9, 5));
     EXPECT_EQ(frame.At(50, 5), 0xff000000u) << "outside the clip";
+}
+
+// A scaled opaque copy matches SDL's own scaled copy (bilinear) of the same picture: blown up many
+// times partly off the frame (a small raster standing in for a backdrop), shrunk, placed between
+// pixels; it writes exactly the frame's pixels that the picture covers, within the clip.
+TEST(SoftwareBlit, AScaledOpaqueCopyMatchesSdlsOwnScaledCopy) {
+    struct Case {
+        const char* what;
+        SDL_FRect dst;
+        int tolerance;  // levels
+    };
+    const Case cases[] = {
+        {"blown up eight times, reaching past the frame", {-40, -60, 320, 240}, 4},
+        {"shrunk to half", {10, 20, 20, 15}, 12},
+        {"half again as large, between pixels", {30.5f, 40.25f, 60, 45}, 4},
+    };
+    // 40 x 30 of smooth ramps: a misplaced sample shows as a colour several levels off.
+    Surface picture(40, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            picture.At(x, y) = 0xff000000u | Uint32(x * 6) << 16 | Uint32(y * 8) << 8 | 0x40;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface bySdl, byUs;
+        SDL_FillRect(bySdl.s, nullptr, 0x00000000);
+        SDL_FillRect(byUs.s, nullptr, 0x00000000);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl.s);
+        ASSERT_NE(renderer, nullptr);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture.s);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_RenderCopyF(renderer, texture, nullptr, &c.dst);
+        SDL_RenderPresent(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        std::vector<uint32_t> rows;
+        ASSERT_TRUE(ScaleOpaque(byUs.s, nullptr, picture.s->pixels, 40, 30, picture.s->pitch, c.dst, rows));
+        int worst = 0, covered = 0, coveredBySdl = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                Uint32 ours = byUs.At(x, y), theirs = bySdl.At(x, y);
+                covered += ours >> 24 == 0xff;
+                coveredBySdl += theirs >> 24 == 0xff;
+                if (ours >> 24 == 0xff && theirs >> 24 == 0xff)
+                    worst = std::max(worst, Difference(ours, theirs));
+            }
+        }
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_NEAR(covered, coveredBySdl, 2 * (c.dst.w + c.dst.h)) << "the same pixels, to an edge row";
+    }
+    Surface frame;
+    SDL_FillRect(frame.s, nullptr, 0x00000000);
+    SDL_Rect clip{0, 0, 50, 200};
+    std::vector<uint32_t> rows;
+    ASSERT_TRUE(
+        ScaleOpaque(frame.s, &clip, picture.s->pixels, 40, 30, picture.s->pitch, {-40, -60, 320, 240}, rows));
+    EXPECT_EQ(frame.At(49, 5) >> 24, 0xffu);
+    EXPECT_EQ(frame.At(50, 5), 0u) << "outside the clip";
 }
 
 // A see-through copy blends as SDL's own blended copy does, to a level: soft edges, clear and opaque

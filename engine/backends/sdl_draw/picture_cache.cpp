@@ -423,7 +423,9 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
             best = d;
         }
     }
-    return use(*nearest);
+    Picture standIn = use(*nearest);
+    standIn.standIn = true;
+    return standIn;
 }
 
 void PictureCache::EndFrame() {

@@ -55,6 +55,8 @@ public:
         bool opaqueInside = false;
         // The part of the texture that is not wholly clear, in its pixels (0 x 0: all of it).
         SDL_Rect content{0, 0, 0, 0};
+        // A raster of another size shown until the one asked for is made (steady caches only).
+        bool standIn = false;
     };
     // A texture showing the picture for drawing at `width` × `height` pixels (it may be a raster
     // of another size, to be scaled). An SVG drawn with `tint` (0xRRGGBB, multiplied into its

@@ -145,6 +145,22 @@ bool SdlRenderer::CopyInSoftware(SDL_Texture* texture, const SDL_FRect& dst, Uin
     return drawn;
 }
 
+bool SdlRenderer::ScaleOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst) {
+    SDL_Surface* target = SoftwareTarget();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!target || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);
+    bool drawn = ScaleOpaque(target, drawingClip_, pixels, w, h, pitch, dst, scaleRows_);
+    SDL_UnlockTexture(texture);
+    return drawn;
+}
+
 bool SdlRenderer::OpaqueWhereSeen(const PictureCache::Picture& picture, const SDL_FRect& dst) const {
     if (picture.opaque) return true;
     if (!picture.opaqueInside || !picture.texture) return false;
@@ -305,6 +321,9 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             bool copied = opaque ? CopyOpaqueInSoftware(texture, dst)
                                  : TintOf(color) == PictureCache::kNoTint &&
                                        CopyInSoftware(texture, dst, Channel(color.a), false);
+            // A raster of another size standing in while this size is made (a newly picked
+            // backdrop's thumbnail, for some ten frames): scaled in one pass over what shows.
+            if (!copied && opaque && picture.standIn) copied = ScaleOpaqueInSoftware(texture, dst);
             if (!copied) CopyWhole(renderer_, texture, dst, !software_);
         } else if (!CopyTurned(texture, dst, angle, flip, color, picture.content)) {
             if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);

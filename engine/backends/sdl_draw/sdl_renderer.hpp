@@ -93,6 +93,9 @@ private:
     bool CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst);
     // The same for a see-through copy at `alpha` (blended), or an opaque one (overwriting).
     bool CopyInSoftware(SDL_Texture* texture, const SDL_FRect& dst, Uint8 alpha, bool opaque);
+    // An opaque copy scaled to `dst` straight onto the software renderer's surface; false where
+    // that cannot be done.
+    bool ScaleOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst);
     // The surface a software renderer draws on, or null.
     SDL_Surface* SoftwareTarget();
     // Clears to the camera's colour unless done this frame.
@@ -115,6 +118,7 @@ private:
         const Component* component;
     };
     std::vector<SpriteItem> spriteItems_;
+    std::vector<uint32_t> scaleRows_;  // ScaleOpaque's scratch rows
     std::vector<Canvas*> canvases_;
     // Interface graphics in drawing order this frame; those before coverIndex_ are hidden.
     int graphicIndex_ = 0, coverIndex_ = -1;

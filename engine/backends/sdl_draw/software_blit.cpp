@@ -62,6 +62,97 @@ bool CopyOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, i
     return true;
 }
 
+bool ScaleOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
+                 int pitch, const SDL_FRect& dst, std::vector<uint32_t>& rows) {
+    if (!Writable(target) || !pixels || width <= 0 || height <= 0) return false;
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    SDL_Rect area{0, 0, target->w, target->h};
+    if (clip && !SDL_IntersectRect(&area, clip, &area)) return true;
+    int x0 = std::max(area.x, static_cast<int>(std::floor(dst.x)));
+    int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(dst.x + dst.w)));
+    int y0 = std::max(area.y, static_cast<int>(std::floor(dst.y)));
+    int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(dst.y + dst.h)));
+    if (x0 >= x1 || y0 >= y1) return true;
+    const int n = x1 - x0;
+    // Per output column: its left texel and the weight of the right one (of 256); then the two
+    // source rows the current output row falls between, each scaled across.
+    rows.resize(static_cast<size_t>(n) * 4);
+    uint32_t* column = rows.data();
+    uint32_t* weight = column + n;
+    uint32_t* upper = weight + n;
+    uint32_t* lower = upper + n;
+    // An output pixel's centre in texels, less the half texel to the centres (as DrawTurned samples).
+    const double sx = width / static_cast<double>(dst.w), sy = height / static_cast<double>(dst.h);
+    for (int i = 0; i < n; ++i) {
+        double u = (x0 + i + 0.5 - dst.x) * sx - 0.5;
+        double fl = std::floor(u);
+        int iu = static_cast<int>(fl);
+        uint32_t k = static_cast<uint32_t>((u - fl) * 256.0);
+        if (iu < 0) iu = 0, k = 0;
+        if (iu >= width - 1) iu = width - 1, k = 0;
+        column[i] = static_cast<uint32_t>(iu);
+        weight[i] = k;
+    }
+    const auto* src = static_cast<const uint8_t*>(pixels);
+    auto scaleRow = [&](int sourceRow, uint32_t* out) {
+        const auto* line = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(sourceRow) * pitch);
+        for (int i = 0; i < n; ++i) {
+            uint32_t iu = column[i];
+            out[i] = weight[i] ? Lerp(line[iu], line[iu + 1], weight[i]) : line[iu];
+        }
+    };
+    int upperRow = -1, lowerRow = -1;
+    for (int y = y0; y < y1; ++y) {
+        double v = (y + 0.5 - dst.y) * sy - 0.5;
+        double fl = std::floor(v);
+        int iv = static_cast<int>(fl);
+        uint32_t kv = static_cast<uint32_t>((v - fl) * 256.0);
+        if (iv < 0) iv = 0, kv = 0;
+        if (iv >= height - 1) iv = height - 1, kv = 0;
+        int next = std::min(iv + 1, height - 1);
+        if (upperRow != iv) {
+            if (lowerRow == iv) {
+                std::swap(upper, lower);
+                std::swap(upperRow, lowerRow);
+            } else {
+                scaleRow(iv, upper);
+                upperRow = iv;
+            }
+        }
+        if (kv != 0 && lowerRow != next) {
+            scaleRow(next, lower);
+            lowerRow = next;
+        }
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                static_cast<ptrdiff_t>(y) * target->pitch) +
+                    x0;
+        if (kv == 0) {
+            for (int i = 0; i < n; ++i) out[i] = upper[i] | 0xff000000u;
+            continue;
+        }
+        int i = 0;
+#if defined(__SSE2__)
+        // upper + (lower - upper) * kv / 256 in 16-bit lanes: (upper * (256 - kv) + lower * kv) >> 8.
+        const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - kv)),
+                      take = _mm_set1_epi16(static_cast<short>(kv));
+        auto half = [&](__m128i a, __m128i b) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+            __m128i lo = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+            __m128i hi = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+        }
+#endif
+        for (; i < n; ++i) out[i] = Lerp(upper[i], lower[i], kv) | 0xff000000u;
+    }
+    return true;
+}
+
 bool BlendCopy(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
                int pitch, int x, int y, uint8_t alpha) {
     if (!Writable(target) || !pixels) return false;

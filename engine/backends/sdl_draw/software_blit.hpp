@@ -4,6 +4,8 @@
 //   blending onto the target. SDL's rotates into fresh scratch surfaces (several heap allocations
 //   and three passes a call), which made a kicked weapon the costliest thing on its screen;
 // - an opaque copy: row by row with the C library's memcpy, where SDL copies with MMX;
+// - a scaled opaque copy: straight onto the target, where SDL scales a picture reaching past the
+//   output into a scratch surface of its whole size first;
 // - a see-through copy (a fading view, a picture's soft edges): two pixels at a time;
 // - a see-through colour over a rectangle (a flash), two channels at a time.
 // The caller flushes the renderer's queued drawing first. Targets: 32-bit surfaces laid out as
@@ -11,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -37,6 +40,15 @@ bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& cop
 // (x, y) on `target`, overwriting, inside `clip` (null: the whole surface).
 bool CopyOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
                 int pitch, int x, int y);
+
+// Copies opaque ARGB8888 `pixels` (`width` x `height`, `pitch` bytes a row) scaled to fill `dst`
+// (output pixels, any part of it off the target), overwriting, inside `clip` (null: the whole
+// surface), with bilinear filtering and the edge texels repeated beyond the picture's edges. Each
+// source row is scaled across once and kept while output rows fall between it and the next, so a
+// picture blown up many times (a small raster standing in for a large one) costs a blend of two
+// rows a pixel. `rows` is scratch space, kept by the caller so a frame allocates nothing.
+bool ScaleOpaque(SDL_Surface* target, const SDL_Rect* clip, const void* pixels, int width, int height,
+                 int pitch, const SDL_FRect& dst, std::vector<uint32_t>& rows);
 
 // Blends ARGB8888 `pixels` (straight alpha, each pixel's alpha scaled by `alpha`) with their top left
 // corner at (x, y) onto `target`, inside `clip` (null: the whole surface), as SDL_BLENDMODE_BLEND does.
