@@ -1,14 +1,16 @@
 // How the home list's cost grows with the weapons in it: the app headless (stepped, not drawn) on
 // its home view with the shipped weapon table, and with the table copied ten times over (150
-// rows). `step_ms` is the mean frame step once the list is up; the goal is 150 weapons within
-// twice the cost of 15, as an unchanged list should cost next to nothing a frame.
+// rows). `step_ms` is the mean frame step once the list is up, `median_ms` its median; the goal is 150
+// weapons within twice the cost of 15, as an unchanged list should cost next to nothing a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -77,19 +79,27 @@ void BM_HomeListStep(benchmark::State& state) {
         content::RegisterScenes(world);
         world.LoadScene(content::kFirstScene);
         for (int i = 0; i < 8 * 60; ++i) world.Step(kFrameSeconds);
-        double total = 0;
+        std::vector<double> steps;
+        steps.reserve(static_cast<size_t>(state.max_iterations));
         for (auto _ : state) {
             auto start = std::chrono::steady_clock::now();
             engine::Input::BeginFrame();
             world.Step(kFrameSeconds);
-            total +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            steps.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         state.counters["weapons"] = 15.0 * copies;
-        state.counters["step_ms"] = total / static_cast<double>(state.iterations());
+        double total = 0;
+        for (double ms : steps) total += ms;
+        state.counters["step_ms"] = total / static_cast<double>(steps.size());
+        // On a shared machine a frame now and then waits for the processor: the median says what a
+        // frame costs.
+        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                         steps.end());
+        state.counters["median_ms"] = steps[steps.size() / 2];
     }
 }
-BENCHMARK(BM_HomeListStep)->Arg(1)->Arg(10)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeListStep)->Arg(1)->Arg(10)->Iterations(6000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
