@@ -26,7 +26,6 @@
 #include "engine/backends/headless/screenshot_command.hpp"
 #include "engine/backends/sdl/sdl_backend.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/random.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/connectivity.hpp"
@@ -94,12 +93,21 @@ bool AssetsPresent(const app::Options& options) {
     return true;
 }
 
+// What the run is started with: the asset root, the seed and the screen the options name.
+engine::RunSetup SetupOf(const app::Options& options) {
+    return engine::RunSetup()
+        .WithAssetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
+                                                 : options.assetRoot)
+        .WithSeed(options.seed)
+        .WithScreen(options.screenWidth, options.screenHeight);
+}
+
 // One run of the game. What it opens at the start (trace, script, world, window, stored data, the
 // outside services) lives here across frames, so that a caller owning the loop (a browser's
 // animation frames) can step it one frame at a time; the desktop loop does the same in Run.
 class GameRun {
 public:
-    explicit GameRun(const app::Options& options) : options_(options) {}
+    explicit GameRun(const app::Options& options) : options_(options), world_(SetupOf(options)) {}
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
@@ -168,10 +176,6 @@ int GameRun::Start() {
     }
 
     world_.clock().localStart = options.localTime ? *options.localTime : LocalNow();
-    engine::Random::InitState(options.seed);
-
-    engine::AssetStore::SetRoot(options.assetRoot.empty() ? std::filesystem::path(VT_DEFAULT_ASSET_ROOT)
-                                                          : options.assetRoot);
     if (!AssetsPresent(options)) return 2;
 
     // The window comes before the first scene: its pixel size is the screen the app starts on.
@@ -193,10 +197,12 @@ int GameRun::Start() {
             }
         }
     }
-    int screenWidth = window_ ? window_->pixelWidth() : options.screenWidth;
-    int screenHeight = window_ ? window_->pixelHeight() : options.screenHeight;
-    engine::Screen::SetDevice(screenWidth, screenHeight,
-                              {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
+    // A window's pixel size is the device; headless, the run's setup named it.
+    if (window_) {
+        int width = window_->pixelWidth(), height = window_->pixelHeight();
+        engine::Screen::SetDevice(width, height,
+                                  {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    }
 
     // The simulated ad networks answer from the fill model (or as --ads-fill says), seeded like the game.
     sdk::ads::AdSandbox::Configure(options.seed, app::FillModeOf(options.adsFill));

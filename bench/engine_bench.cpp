@@ -1,8 +1,14 @@
-// The engine's hot paths: one frame of a busy world, and a publish on the event bus.
+// The engine's hot paths: one frame of a busy world, a publish on the event bus, and the reads
+// every frame makes of the run's state (input, screen, singletons) through their facades.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
+#include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "game/core/observer.hpp"
+#include "game/core/singleton.hpp"
 
 namespace {
 
@@ -42,6 +48,37 @@ void BM_PublishTo10Handlers(benchmark::State& state) {
     for (auto _ : state) bus.Notify("OnFire");
 }
 BENCHMARK(BM_PublishTo10Handlers);
+
+// Forty more kinds of state in the run, so a lookup that searched them would show.
+template <int N>
+struct OtherState {
+    int value = N;
+};
+template <int... N>
+void FillRunContext(engine::RunContext& run, std::integer_sequence<int, N...>) {
+    (run.Get<OtherState<N>>(), ...);
+}
+
+struct Manager : Varnexa::Base::DesignPattern::PersistentSingleton<Manager> {};
+
+// A frame's worth of reads of the run's state through the facades, 100 of each: the pointer,
+// its position, the screen's width and a manager's Instance().
+void BM_RunStateReads(benchmark::State& state) {
+    engine::World world;
+    FillRunContext(world.context(), std::make_integer_sequence<int, 40>{});
+    world.CreateObject("Manager").AddComponent<Manager>();
+    engine::Input::PointerDown({540, 960});
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            benchmark::DoNotOptimize(engine::Input::GetMouseButton());
+            benchmark::DoNotOptimize(engine::Input::mousePosition());
+            benchmark::DoNotOptimize(engine::Screen::width());
+            benchmark::DoNotOptimize(Manager::Instance());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 400);
+}
+BENCHMARK(BM_RunStateReads);
 
 }  // namespace
 

@@ -70,11 +70,9 @@ void BM_HomeListStep(benchmark::State& state) {
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     auto prefsInUse = engine::Prefs::Use(&prefs);
-    engine::AssetStore::SetRoot(folder.path());
     {
-        engine::World world;
+        engine::World world(engine::RunSetup().WithAssetRoot(folder.path()));
         sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
-        engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340});
         content::RegisterTemplates();
         content::RegisterScenes(world);
         world.LoadScene(content::kFirstScene);

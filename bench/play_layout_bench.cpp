@@ -20,16 +20,13 @@ void BM_FitBulletGrid100(benchmark::State& state) {
 BENCHMARK(BM_FitBulletGrid100);
 
 void BM_DrawnBoundsOfTheTimeBomb(benchmark::State& state) {
-    engine::AssetStore::SetRoot(VT_ASSET_ROOT);
-    engine::World world;  // templates are built in one
-    engine::Templates::Clear();
+    engine::World world(engine::RunSetup().WithAssetRoot(VT_ASSET_ROOT));  // templates are built in one
     content::RegisterWeaponTemplates();
     engine::Ref<engine::GameObject> bomb = engine::Templates::Load("Weapons/timebomb");
     for (auto _ : state) {
         engine::Rect bounds = Varnexa::DrawnBounds(*bomb);
         benchmark::DoNotOptimize(bounds);
     }
-    engine::Templates::Clear();
 }
 BENCHMARK(BM_DrawnBoundsOfTheTimeBomb)->Unit(benchmark::kMicrosecond);
 

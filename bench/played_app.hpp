@@ -54,14 +54,11 @@ public:
     // The simulated ad networks fill nothing unless `fill` says otherwise, so no ad stands between
     // the player and the screen being measured.
     PlayedApp(int width, int height, sdk::ads::FillMode fill = sdk::ads::FillMode::None)
-        : trace_(&sink_), frame_(width, height, engine::OffscreenFrame::Pictures::AsInTheWindow) {
+        : trace_(&sink_),
+          world_(engine::RunSetup().WithAssetRoot(VT_ASSET_ROOT).WithSeed(3).WithScreen(width, height)),
+          frame_(width, height, engine::OffscreenFrame::Pictures::AsInTheWindow) {
         engine::Log::SetPrintLevel(engine::LogLevel::Error);
         sdk::ads::AdSandbox::SetFillMode(fill);
-        engine::AssetStore::SetRoot(VT_ASSET_ROOT);
-        engine::Input::Reset();
-        engine::Random::InitState(3);
-        engine::Screen::SetDevice(width, height,
-                                  {0, 0, static_cast<float>(width), static_cast<float>(height)});
         traceInUse_.emplace(engine::Trace::Use(&trace_));
         // No test ads: the game's own screens are played.
         sdk::ads::AdSandbox::Configure(3, sdk::ads::FillMode::None);
@@ -69,7 +66,6 @@ public:
         content::RegisterScenes(world_);
         world_.LoadScene(content::kFirstScene);
     }
-    ~PlayedApp() { engine::Input::Reset(); }
     PlayedApp(const PlayedApp&) = delete;
     PlayedApp& operator=(const PlayedApp&) = delete;
 

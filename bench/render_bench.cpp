@@ -60,12 +60,10 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     auto prefsInUse = engine::Prefs::Use(&prefs);
-    engine::AssetStore::SetRoot(VT_ASSET_ROOT);
     // No test ads: the screens themselves are measured.
     {
-        engine::World world;
+        engine::World world(engine::RunSetup().WithAssetRoot(VT_ASSET_ROOT).WithScreen(kWidth, kHeight));
         sdk::ads::AdSandbox::Configure(0, sdk::ads::FillMode::None);
-        engine::Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
         content::RegisterTemplates();
         content::RegisterScenes(world);
         world.LoadScene(content::kFirstScene);

@@ -29,7 +29,6 @@ constexpr const char* kScratchPrefix = "vt_settings_bench";
 // two listeners the write reaches.
 void RunWrites(benchmark::State& state, engine::PrefsStore& store) {
     auto storeInUse = engine::Prefs::Use(&store);
-    Varnexa::DataTrigger::Clear();
     {
         engine::World world;
         auto& api = world.CreateObject("DataAPIController").AddComponent<Varnexa::DataAPIController>();
@@ -56,7 +55,6 @@ void RunWrites(benchmark::State& state, engine::PrefsStore& store) {
         if (store.Dirty()) state.SkipWithError("a durable write failed");
         state.counters["document_bytes"] = static_cast<double>(api.Model()->Document().size());
     }
-    Varnexa::DataTrigger::Clear();
 }
 
 void BM_SettingsWriteDurable(benchmark::State& state) {

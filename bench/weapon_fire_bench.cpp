@@ -46,14 +46,7 @@ class FiringScene {
 public:
     FiringScene() : trace(&sink) {
         engine::Log::SetPrintLevel(engine::LogLevel::Error);
-        // The build's asset root sits next to the folder of this executable (bench/).
-        engine::AssetStore::SetRoot(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() /
-                                    "assets");
-        engine::Templates::Clear();
         content::RegisterWeaponTemplates();
-        engine::Random::InitState(1);
-        engine::Input::Reset();
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
         using namespace Varnexa;
         auto& bus = world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
         world.CreateObject("DataAPIController").AddComponent<DataAPIController>().OnInit(nullptr);
@@ -85,7 +78,6 @@ public:
         Frame();
         engine::Input::PointerDown({540, 960});
     }
-    ~FiringScene() { engine::Input::Reset(); }
     void Frame() {
         engine::Input::BeginFrame();
         world.Step(1.0 / 60);
@@ -99,7 +91,13 @@ public:
     NullBuffer sink;
     std::ostream trace;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
-    engine::World world;
+    // The build's asset root sits next to the folder of this executable (bench/).
+    engine::World world{
+        engine::RunSetup()
+            .WithAssetRoot(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() /
+                           "assets")
+            .WithSeed(1)
+            .WithScreen(1080, 1920)};
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     ShotCounter* counter = nullptr;
     std::optional<engine::UseScope<std::ostream>> traceInUse;

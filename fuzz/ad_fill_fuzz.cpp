@@ -5,14 +5,15 @@
 #include <cmath>
 
 #include "engine/assets/asset_store.hpp"
+#include "engine/core/world.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "sdk/ads/ad_sandbox.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::World run;  // a fresh device for every input
     fuzz::AssetRootWith("ad-fill", "Config/AdFill.json",
                         std::string_view(reinterpret_cast<const char*>(data), size));
     engine::LogCapture capture;
-    sdk::ads::AdSandbox::Reset();
     sdk::ads::AdSandbox::Configure(7, sdk::ads::FillMode::Default);
     const sdk::ads::AdFill& model = sdk::ads::AdSandbox::model();
     FUZZ_CHECK(!model.Problem());

@@ -49,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const engine::ScriptError&) {
     }
     world.Quit();
-    engine::Input::Reset();  // no pointer held into the next input
     return 0;
 }

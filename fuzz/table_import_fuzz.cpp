@@ -4,6 +4,7 @@
 
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
+#include "engine/core/world.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "game/tables/config_mini_game.hpp"
 #include "tools/table_import/table_import.hpp"
@@ -38,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     fuzz::WriteFile(request.out, asset.dump());
-    std::filesystem::path previous = engine::AssetStore::Root();
-    engine::AssetStore::SetRoot(folder / "out");
-    auto table = engine::AssetStore::LoadData<Varnexa::ConfigMiniGame>("Config/ConfigMiniGame");
-    engine::AssetStore::SetRoot(previous);
+    std::unique_ptr<Varnexa::ConfigMiniGame> table;
+    {
+        engine::World run(engine::RunSetup().WithAssetRoot(folder / "out"));
+        table = engine::AssetStore::LoadData<Varnexa::ConfigMiniGame>("Config/ConfigMiniGame");
+    }
     FUZZ_CHECK(table != nullptr);
     return 0;
 }

@@ -4,12 +4,18 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/run_context.hpp"
+
 namespace engine {
 
 namespace {
+// The run's asset root, as its setup names it ("." for the working folder).
+struct AssetRoot {
+    explicit AssetRoot(const RunSetup& setup) : path(setup.assetRoot.empty() ? "." : setup.assetRoot) {}
+    std::filesystem::path path;
+};
 std::filesystem::path& RootPath() {
-    static std::filesystem::path root = ".";
-    return root;
+    return RunState<AssetRoot>().path;
 }
 }  // namespace
 

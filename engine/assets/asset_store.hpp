@@ -32,7 +32,8 @@ public:
 
 class AssetStore {
 public:
-    // Sets the folder every asset path is resolved under (default: the working directory).
+    // The folder every asset path of this run is resolved under: the one its setup names (default:
+    // the working directory) until set.
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
 

@@ -6,13 +6,17 @@
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/wav_file.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/run_context.hpp"
 
 namespace engine {
 
 namespace {
+// The clips this run has loaded, by file: a fresh run (another asset root) reads them again.
+struct ClipCache {
+    std::map<std::string, AudioClipRef, std::less<>> clips;
+};
 std::map<std::string, AudioClipRef, std::less<>>& Cache() {
-    static std::map<std::string, AudioClipRef, std::less<>> cache;
-    return cache;
+    return RunState<ClipCache>().clips;
 }
 }  // namespace
 
@@ -38,10 +42,6 @@ AudioClipRef AudioClip::Load(std::string_view path) {
     }
     cache.emplace(std::move(key), clip);
     return clip;
-}
-
-void AudioClip::ClearCache() {
-    Cache().clear();
 }
 
 }  // namespace engine

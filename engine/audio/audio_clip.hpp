@@ -24,8 +24,6 @@ public:
     // process (keyed by the resolved file). Null, with one error naming the path and the cause,
     // when the file is refused, missing or not a WAV; the failure is cached too.
     static std::shared_ptr<const AudioClip> Load(std::string_view path);
-    // Forgets every cached clip (tests that swap the asset root).
-    static void ClearCache();
 
 private:
     std::string name_;

@@ -1,6 +1,6 @@
 #pragma once
-// The master volume: one value that scales everything the app plays. The sound backend applies it
-// to its mix; the engine itself only keeps it. Main thread only.
+// The master volume: one value that scales everything the run plays. The sound backend applies it
+// to its mix; the engine itself only keeps it, in the run context. Main thread only.
 
 namespace engine {
 
@@ -8,11 +8,8 @@ class AudioListener {
 public:
     // Sets the master volume, 0 (silent) to 1 (full); values outside are clamped, NaN counts as 0.
     static void SetVolume(float volume);
-    // The master volume, 0..1; 1 until set.
-    static float volume() { return volume_; }
-
-private:
-    static inline float volume_ = 1;
+    // The master volume, 0..1; 1 until set in this run.
+    static float volume();
 };
 
 }  // namespace engine

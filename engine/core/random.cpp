@@ -1,5 +1,7 @@
 #include "engine/core/random.hpp"
 
+#include "engine/core/run_context.hpp"
+
 namespace engine {
 
 namespace {
@@ -28,13 +30,13 @@ struct Generator {
         return result;
     }
 };
+// The run's generator, seeded from its setup.
+struct RunGenerator {
+    explicit RunGenerator(const RunSetup& setup) { generator.Seed(setup.seed); }
+    Generator generator;
+};
 Generator& Gen() {
-    static Generator g = [] {
-        Generator x;
-        x.Seed(0);
-        return x;
-    }();
-    return g;
+    return RunState<RunGenerator>().generator;
 }
 }  // namespace
 

@@ -1,19 +1,27 @@
 #include "engine/core/screen.hpp"
 
+#include "engine/core/run_context.hpp"
 #include "engine/trace/trace.hpp"
 
 namespace engine {
 
 namespace {
+// The run's screen: the device its setup names until a backend reports one.
 struct ScreenState {
-    Resolution device{1080, 2340};
-    Resolution rendering{1080, 2340};
-    Rect deviceSafeArea{0, 0, 1080, 2340};
+    explicit ScreenState(const RunSetup& setup)
+        : device{setup.screenWidth, setup.screenHeight},
+          rendering(device),
+          deviceSafeArea(
+              setup.safeArea.width > 0 && setup.safeArea.height > 0
+                  ? setup.safeArea
+                  : Rect{0, 0, static_cast<float>(device.width), static_cast<float>(device.height)}) {}
+    Resolution device;
+    Resolution rendering;
+    Rect deviceSafeArea;
     bool fullScreen = true;
 };
 ScreenState& State() {
-    static ScreenState state;
-    return state;
+    return RunState<ScreenState>();
 }
 }  // namespace
 

@@ -12,9 +12,9 @@ struct Registry {
     std::map<std::string, Templates::Builder, std::less<>> builders;
     std::map<std::string, Ref<GameObject>, std::less<>> built;
 };
+// The run's registry: the builders registered and the templates built in this world.
 Registry& Reg() {
-    static Registry registry;
-    return registry;
+    return RunState<Registry>();
 }
 
 // "View\StartView", "/View/StartView" and "View/StartView" name the same template.

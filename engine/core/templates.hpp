@@ -23,7 +23,7 @@ public:
     static bool Has(std::string_view path);
     // The template at `path`, built on first use; absent (and an error logged) when none is registered.
     static Ref<GameObject> Load(std::string_view path);
-    // Forgets every registration and built template (tests).
+    // Forgets every registration and built template of this run.
     static void Clear();
 };
 

@@ -37,7 +37,7 @@ Component* ResolveComponent(SlotId id) {
 // ---------------------------------------------------------------------------------------------
 // World lifetime
 
-World::World() : previous_(currentWorld) {
+World::World(RunSetup setup) : previous_(currentWorld), context_(std::move(setup)) {
     currentWorld = this;
     Trace::SetClock(0, 0, 0);
 }
@@ -53,6 +53,11 @@ World::~World() {
 World& World::Current() {
     VT_CHECK(currentWorld, "no engine world exists");
     return *currentWorld;
+}
+
+uint64_t RunContext::NextSerial() {
+    static uint64_t last = 0;
+    return ++last;
 }
 
 RunContext* RunContext::Current() {

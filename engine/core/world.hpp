@@ -15,7 +15,8 @@
 // The world owns them, the clock and the run context, and says in Step in what order they run.
 //
 // One world is current at a time (the newest alive); static facades (Time, SceneManager, Screen,
-// Application, Random, Templates) act on it. Tests make a fresh world per test.
+// Application, Random, Templates, Input) act on it and on its run context. Tests make a fresh
+// world per test.
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ namespace engine {
 
 class World {
 public:
-    World();
+    // A run started with `setup` (the asset root, the seed, the device's screen).
+    explicit World(RunSetup setup = {});
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

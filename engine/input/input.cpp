@@ -1,5 +1,6 @@
 #include "engine/input/input.hpp"
 
+#include "engine/core/run_context.hpp"
 #include "engine/trace/trace.hpp"
 
 namespace engine {
@@ -16,9 +17,9 @@ struct InputState {
     bool pressFromPause = false;   // the current press was held at, or began during, a pause
     Vector3 pausedAcceleration{0, 0, -1};
 };
+// The run's input: a fresh world starts with no pointer, the device lying still.
 InputState& State() {
-    static InputState state;
-    return state;
+    return RunState<InputState>();
 }
 
 // Whether the app may see the pointer now.

@@ -43,7 +43,7 @@ AdInforParam AdmobAds::Record(const char* format, const char* unit, const AdValu
 
 void AdmobAds::OnDestroy() {
     SingletonBehaviour::OnDestroy();
-    _isInitialized.reset();
+    _isInitialized->reset();
     MobileAds::Reset();
 }
 
@@ -55,14 +55,14 @@ void AdmobAds::OnInit() {
 }
 
 void AdmobAds::InitializeAdNetworkSdk() {
-    if (_isInitialized.has_value()) return;
+    if (_isInitialized->has_value()) return;
     _isInitialized = false;
     engine::Log::Info("Mobile ads initialization started.");
     engine::Ref<AdmobAds> self(this);
     MobileAds::Initialize([self](const InitializationStatus* status) {
         if (!status) {
             engine::Log::Error("Mobile ads initialization failed.");
-            _isInitialized.reset();
+            _isInitialized->reset();
             return;
         }
         for (const auto& [name, adapter] : status->getAdapterStatusMap()) {

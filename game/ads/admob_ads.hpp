@@ -11,6 +11,7 @@
 
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/run_value.hpp"
 #include "game/analytics/ad_infor_param.hpp"
 #include "game/core/actions.hpp"
 #include "game/core/singleton.hpp"
@@ -22,8 +23,8 @@ class AdmobAds : public Base::DesignPattern::SingletonBehaviour<AdmobAds> {
 public:
     static constexpr const char* _adUnitId = "test-admob-reward-inter";
     std::shared_ptr<sdk::ads::RewardedInterstitialAd> _rewardedInterstitialAd;
-    // Absent: not started (or failed); false: initialising; true: initialised.
-    static inline std::optional<bool> _isInitialized;
+    // Absent: not started (or failed); false: initialising; true: initialised. Each run's own.
+    static inline engine::RunValue<std::optional<bool>> _isInitialized;
     std::unique_ptr<sdk::ads::BannerView> _bannerAd;
     static constexpr const char* _bannerAdId = "test-admob-banner";
     static constexpr const char* _nativeAdId = "test-admob-native";
@@ -43,7 +44,7 @@ public:
     // Whether this network's banner exists (it shows itself once loaded); asks no scene, so it may
     // be read every frame.
     static bool HasBanner() {
-        const AdmobAds* owner = bannerOwner_.Get();
+        const AdmobAds* owner = bannerOwner_->Get();
         return owner && owner->_bannerAd;
     }
     // Waits 5 s, then every 20 s re-creates the banner while the device is online.
@@ -55,7 +56,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static inline engine::Ref<AdmobAds> bannerOwner_;  // whichever made the banner last
+    // Whichever made the run's banner last.
+    static inline engine::RunValue<engine::Ref<AdmobAds>> bannerOwner_;
     // The line about a failed load, built in place: a load that keeps failing (no fill) allocates
     // nothing to say so.
     std::string loadFailure_;

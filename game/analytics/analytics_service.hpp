@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/run_value.hpp"
 #include "sdk/analytics/analytics_sdk.hpp"
 
 namespace Varnexa {
@@ -19,15 +20,16 @@ public:
 
     AnalyticsService() = delete;
 
-    // Replaces the SDK as the receiver of events; unset: the SDK in use.
-    static inline std::function<void(const std::string& name, const Params& params)> logEvent;
+    // Replaces the SDK as the receiver of this run's events; unset: the SDK in use.
+    static inline engine::RunValue<std::function<void(const std::string& name, const Params& params)>>
+        logEvent;
 
     // Sends event `name` with its text parameters. A failing service only costs the event: the
     // error is logged as a warning and the caller goes on.
     static void LogEvent(const std::string& name, const Params& params) {
         try {
-            if (logEvent) {
-                logEvent(name, params);
+            if (const auto& receiver = logEvent.get()) {
+                receiver(name, params);
             } else if (sdk::AnalyticsSdk* service = sdk::AnalyticsSdk::Current()) {
                 std::vector<sdk::AnalyticsParameter> parameters;
                 parameters.reserve(params.size());

@@ -31,9 +31,7 @@ struct RunRegistry {
 }  // namespace
 
 DataTrigger::Registry& DataTrigger::dicOnvalueChange() {
-    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<RunRegistry>().registry;
-    static Registry outside;
-    return outside;
+    return engine::RunState<RunRegistry>().registry;
 }
 
 void DataTrigger::RegisterValueChange(std::string_view path, ValueListener listener) {

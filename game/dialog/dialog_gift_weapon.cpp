@@ -68,8 +68,8 @@ engine::Routine DialogGiftWeapon::OnCountDown() {
     Action earned = [self] {
         if (DialogGiftWeapon* dialog = self.Get()) dialog->OnCompleteEarn();
     };
-    if (showRewardedInterstitial) {
-        showRewardedInterstitial(std::move(earned));
+    if (const auto& show = showRewardedInterstitial.get()) {
+        show(std::move(earned));
     } else {
         engine::Log::Error("Rewarded interstitial ad is not ready yet.");
     }

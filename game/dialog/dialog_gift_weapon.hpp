@@ -10,6 +10,7 @@
 #include "engine/assets/asset_refs.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/run_value.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/core/actions.hpp"
@@ -37,9 +38,9 @@ public:
     int32_t _indexRemove = -1;               // its position in ConfigMgr::_recordsLockGun
 
     // The second ad network's rewarded interstitial: calls `onComplete` only once the user has
-    // earned the reward, and never when no ad is ready. Unset while the app has no such network:
-    // then no ad is ever ready, which is logged as an error.
-    static inline std::function<void(Action onComplete)> showRewardedInterstitial;
+    // earned the reward, and never when no ad is ready. Unset while the run has no such network:
+    // then no ad is ever ready, which is logged as an error. Each run sets its own.
+    static inline engine::RunValue<std::function<void(Action onComplete)>> showRewardedInterstitial;
 
     // Takes the offer of a DialogGiftWeaponParam and shows "5s". Any other record (or none) is
     // logged as an error naming this dialog and leaves no offer to earn.

@@ -23,9 +23,7 @@ int WholeSeconds(double seconds) {
 }  // namespace
 
 AdSandbox::State& AdSandbox::S() {
-    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<State>();
-    static State outside;
-    return outside;
+    return engine::RunState<State>();
 }
 
 void AdSandbox::Configure(uint64_t seed, FillMode mode) {

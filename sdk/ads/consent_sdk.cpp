@@ -1,5 +1,6 @@
 #include "sdk/ads/consent_sdk.hpp"
 
+#include "engine/core/run_context.hpp"
 #include "engine/device/connectivity.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/trace/trace.hpp"
@@ -14,7 +15,13 @@ constexpr const char* kChoiceKey = "consent_choice";
 // Answers come a moment after the request, as from a server.
 constexpr double kLatency = 0.2;
 
-ConsentStatus runStatus = ConsentStatus::Unknown;
+// What this run's update learnt (Unknown until it answers); a fresh world has learnt nothing.
+struct RunConsent {
+    ConsentStatus status = ConsentStatus::Unknown;
+};
+ConsentStatus& RunStatus() {
+    return engine::RunState<RunConsent>().status;
+}
 
 ConsentStatus Parse(const std::string& text) {
     if (text == "required") return ConsentStatus::Required;
@@ -32,7 +39,7 @@ ConsentStatus DeviceStatus() {
 void Trace(const char* phase, const FormError* error = nullptr) {
     if (!engine::Trace::On()) return;
     engine::TraceLine line = engine::Trace::Event("consent");
-    line.Field("phase", phase).Field("status", ConsentStatusName(runStatus));
+    line.Field("phase", phase).Field("status", ConsentStatusName(RunStatus()));
     if (error) line.Field("error", error->Message);
 }
 
@@ -65,7 +72,7 @@ void ConsentInformation::Update(const ConsentRequestParameters&,
             if (onDone) onDone(&error);
             return;
         }
-        runStatus = DeviceStatus();
+        RunStatus() = DeviceStatus();
         Trace("updated");
         if (onDone) onDone(nullptr);
     });
@@ -73,15 +80,15 @@ void ConsentInformation::Update(const ConsentRequestParameters&,
 
 bool ConsentInformation::IsConsentFormAvailable() {
     // The app has a form configured; the SDK knows it once the information is updated.
-    return runStatus != ConsentStatus::Unknown;
+    return RunStatus() != ConsentStatus::Unknown;
 }
 
 ConsentStatus ConsentInformation::GetConsentStatus() {
-    return runStatus;
+    return RunStatus();
 }
 
 bool ConsentInformation::CanRequestAds() {
-    ConsentStatus status = runStatus != ConsentStatus::Unknown ? runStatus : DeviceStatus();
+    ConsentStatus status = RunStatus() != ConsentStatus::Unknown ? RunStatus() : DeviceStatus();
     return status == ConsentStatus::NotRequired || status == ConsentStatus::Obtained;
 }
 
@@ -95,7 +102,7 @@ void ConsentInformation::SetDeviceStatus(sdk::ads::ConsentStatus status) {
 }
 
 void ConsentInformation::Reset() {
-    runStatus = ConsentStatus::Unknown;
+    RunStatus() = ConsentStatus::Unknown;
 }
 
 void ConsentForm::Load(LoadHandler onLoad) {
@@ -116,13 +123,13 @@ void ConsentForm::Show(std::function<void(const FormError*)> onShow) {
     Trace("show");
     AdSandbox::ShowConsentForm([onShow = std::move(onShow)](bool consented) {
         // Either answer is a choice made: the status is obtained, the answer kept beside it.
-        runStatus = ConsentStatus::Obtained;
-        engine::Prefs::SetString(kStatusKey, ConsentStatusName(runStatus));
+        RunStatus() = ConsentStatus::Obtained;
+        engine::Prefs::SetString(kStatusKey, ConsentStatusName(RunStatus()));
         engine::Prefs::SetString(kChoiceKey, consented ? "consent" : "no_consent");
         if (engine::Trace::On()) {
             engine::Trace::Event("consent")
                 .Field("phase", "dismissed")
-                .Field("status", ConsentStatusName(runStatus))
+                .Field("status", ConsentStatusName(RunStatus()))
                 .Field("choice", consented ? "consent" : "no_consent");
         }
         if (onShow) onShow(nullptr);

@@ -48,7 +48,7 @@ public:
 
     // The device's stored status, as a script or test sets it (Unknown: a fresh device).
     static void SetDeviceStatus(sdk::ads::ConsentStatus status);
-    // Forget this run's update (tests, between worlds).
+    // Forget this run's update (a fresh world has none).
     static void Reset();
 };
 

@@ -37,9 +37,7 @@ struct State {
 
 // The running world's (a fresh world is a fresh device); without a world, one for the process.
 State& S() {
-    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<State>();
-    static State outside;
-    return outside;
+    return engine::RunState<State>();
 }
 
 const char* FormatName(AdKind kind) {
@@ -278,14 +276,25 @@ void MediationSdk::HideBanner(const std::string& adUnitId) {
     AdSandbox::HideBanner();
 }
 
+void MediationFullScreenEvents::Clear() {
+    OnAdLoadedEvent.Clear();
+    OnAdLoadFailedEvent.Clear();
+    OnAdDisplayFailedEvent.Clear();
+    OnAdDisplayedEvent.Clear();
+    OnAdClickedEvent.Clear();
+    OnAdHiddenEvent.Clear();
+    OnAdRevenuePaidEvent.Clear();
+    OnAdReceivedRewardEvent.Clear();
+}
+
 void MediationSdk::Reset() {
     S() = State{};
     MediationCallbacks::OnSdkInitializedEvent.Clear();
     for (MediationFullScreenEvents* events :
          {&MediationCallbacks::AppOpen, &MediationCallbacks::Interstitial, &MediationCallbacks::Rewarded}) {
-        *events = MediationFullScreenEvents{};
+        events->Clear();
     }
-    MediationCallbacks::Banner = {};
+    MediationCallbacks::Banner.OnAdRevenuePaidEvent.Clear();
 }
 
 }  // namespace sdk::ads

@@ -41,24 +41,28 @@ enum class BannerPosition { TopCenter, BottomCenter };
 
 // The events of one full-screen format.
 struct MediationFullScreenEvents {
-    SdkEvent<std::string, MediationAdInfo> OnAdLoadedEvent;
-    SdkEvent<std::string, MediationErrorInfo> OnAdLoadFailedEvent;
-    SdkEvent<std::string, MediationErrorInfo, MediationAdInfo> OnAdDisplayFailedEvent;
-    SdkEvent<std::string, MediationAdInfo> OnAdDisplayedEvent;
-    SdkEvent<std::string, MediationAdInfo> OnAdClickedEvent;
-    SdkEvent<std::string, MediationAdInfo> OnAdHiddenEvent;
-    SdkEvent<std::string, MediationAdInfo> OnAdRevenuePaidEvent;
+    RunSdkEvent<std::string, MediationAdInfo> OnAdLoadedEvent;
+    RunSdkEvent<std::string, MediationErrorInfo> OnAdLoadFailedEvent;
+    RunSdkEvent<std::string, MediationErrorInfo, MediationAdInfo> OnAdDisplayFailedEvent;
+    RunSdkEvent<std::string, MediationAdInfo> OnAdDisplayedEvent;
+    RunSdkEvent<std::string, MediationAdInfo> OnAdClickedEvent;
+    RunSdkEvent<std::string, MediationAdInfo> OnAdHiddenEvent;
+    RunSdkEvent<std::string, MediationAdInfo> OnAdRevenuePaidEvent;
     // Rewarded ads only.
-    SdkEvent<std::string, MediationReward, MediationAdInfo> OnAdReceivedRewardEvent;
+    RunSdkEvent<std::string, MediationReward, MediationAdInfo> OnAdReceivedRewardEvent;
+
+    // Unsubscribes every handler of this run.
+    void Clear();
 };
 
+// The SDK's static callbacks. Each run has its own handler lists (a fresh world starts with none).
 struct MediationCallbacks {
-    static inline SdkEvent<MediationSdkConfiguration> OnSdkInitializedEvent;
+    static inline RunSdkEvent<MediationSdkConfiguration> OnSdkInitializedEvent;
     static inline MediationFullScreenEvents AppOpen;
     static inline MediationFullScreenEvents Interstitial;
     static inline MediationFullScreenEvents Rewarded;
     struct BannerEvents {
-        SdkEvent<std::string, MediationAdInfo> OnAdRevenuePaidEvent;
+        RunSdkEvent<std::string, MediationAdInfo> OnAdRevenuePaidEvent;
     };
     static inline BannerEvents Banner;
 };
@@ -93,7 +97,8 @@ public:
     static void ShowBanner(const std::string& adUnitId);
     static void HideBanner(const std::string& adUnitId);
 
-    // Back to a fresh process: no key, not initialised, nothing loaded, every event list empty.
+    // Back to a fresh start in this run: no key, not initialised, nothing loaded, every event list
+    // empty (a fresh world starts so anyway).
     static void Reset();
 };
 

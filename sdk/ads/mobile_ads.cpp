@@ -22,9 +22,7 @@ struct State {
 
 // The running world's (a fresh world is a fresh device); without a world, one for the process.
 State& S() {
-    if (engine::RunContext* run = engine::RunContext::Current()) return run->Get<State>();
-    static State outside;
-    return outside;
+    return engine::RunState<State>();
 }
 
 ResponseInfo NextResponse() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/run_value.hpp"
 #include "sdk/ads/sdk_event.hpp"
 
 namespace sdk::ads {
@@ -77,11 +78,11 @@ class MobileAds {
 public:
     MobileAds() = delete;
     static void SetiOSAppPauseOnBackground(bool pause);
-    static inline bool RaiseAdEventsOnMainThread = false;
+    static inline engine::RunValue<bool> RaiseAdEventsOnMainThread{false};  // each run's own
     // Starts initialisation; `onComplete` runs once on a later frame with the status (this
     // simulation always reports one).
     static void Initialize(std::function<void(const InitializationStatus*)> onComplete);
-    // Back to a fresh process.
+    // Back to a fresh start in this run (a fresh world starts so anyway).
     static void Reset();
 };
 

@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vt-render-XXXXXX").string();
         assets_ = mkdtemp(pattern.data());
-        previousRoot_ = AssetStore::Root();
         AssetStore::SetRoot(assets_);
         Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
         // A white square, and a bar whose left half is red and right half blue.
@@ -40,10 +39,12 @@ protected:
                    "fill='#0000ff'/></svg>");
     }
     void TearDown() override {
-        AssetStore::SetRoot(previousRoot_);
         std::error_code ec;
         std::filesystem::remove_all(assets_, ec);
     }
+
+    // The setup of the fixture's run (its assets, its screen), for a world a test makes of its own.
+    RunSetup RunLikeThis() const { return RunSetup().WithAssetRoot(assets_).WithScreen(kWidth, kHeight); }
 
     void WriteAsset(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((assets_ / path).parent_path());
@@ -101,7 +102,6 @@ protected:
     }
 
     std::filesystem::path assets_;
-    std::filesystem::path previousRoot_;
     std::unique_ptr<OffscreenFrame> frame_;
 };
 

@@ -15,24 +15,25 @@
 #include "engine/audio/audio_listener.hpp"
 #include "engine/audio/wav_file.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 namespace {
 
+// A run of its own whose assets are one tone.
 class SdlAudioOutputTest : public ::testing::Test {
 protected:
+    World run;
+
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vt-audio-XXXXXX").string();
         assets_ = mkdtemp(pattern.data());
-        previousRoot_ = AssetStore::Root();
         AssetStore::SetRoot(assets_);
         std::vector<int16_t> tone(48000);  // one second, long enough to still sound when counted
         for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
         ASSERT_TRUE(WriteWav(assets_ / "tone.wav", tone, 48000));
     }
     void TearDown() override {
-        AudioListener::SetVolume(1);
-        AssetStore::SetRoot(previousRoot_);
         std::error_code ec;
         std::filesystem::remove_all(assets_, ec);
     }
@@ -42,7 +43,7 @@ protected:
     }
 
     AudioClip tone_{"tone", "tone.wav", 1.0f};
-    std::filesystem::path assets_, previousRoot_;
+    std::filesystem::path assets_;
 };
 
 TEST(SdlAudioOutputWithoutDevice, NoSoundDeviceIsOneInfoLineAndTheGameRunsSilent) {

@@ -135,7 +135,6 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
     std::unique_ptr<SdlBackend> backend = DummyWindow(why);
     if (!backend) GTEST_SKIP() << why;
     ASSERT_EQ(backend->pixelWidth(), 100);
-    Input::Reset();
 
     // Each step pushes events for the next frame; the frame after records what the app saw.
     std::vector<std::function<void()>> steps = {
@@ -168,7 +167,6 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
     std::atomic<bool> stop{false};
     EXPECT_EQ(backend->Run(world, stop), 0);
     backend.reset();
-    Input::Reset();
 
     ASSERT_EQ(seen.size(), 9u) << "the window's quit ended the run";
     EXPECT_TRUE(seen[0].down && seen[0].held && !seen[0].up) << "the press has a frame of its own";

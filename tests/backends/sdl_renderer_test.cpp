@@ -39,8 +39,7 @@ TEST_F(SdlRendererTest, SpritesDrawBySortingOrderThenHierarchyOrder) {
         Color expected;
     };
     for (const Case& c : {Case{1, 0, kRed}, Case{0, 1, kBlue}, Case{0, 0, kBlue}, Case{-3, -5, kRed}}) {
-        World fresh;
-        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        World fresh(RunLikeThis());
         MakeCameraIn(fresh, Color::Black());
         MakeSprite(fresh, "First", {0, 0, 0}, kRed, c.firstOrder);
         MakeSprite(fresh, "Second", {0, 0, 0}, kBlue, c.secondOrder);
@@ -71,8 +70,7 @@ TEST_F(SdlRendererTest, SpritesFollowPositionScaleRotationFlipAndCamera) {
         {"camera turned alone", {0, 0, 0}, 0, false, 90, {50, 85}, {50, 115}},
     };
     for (const Case& c : cases) {
-        World fresh;
-        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        World fresh(RunLikeThis());
         MakeCameraIn(fresh, Color::Black()).gameObject().SetEulerAngles({0, 0, c.cameraDegrees});
         SpriteRenderer& bar = MakeSprite(fresh, "Bar", c.at, Color::White(), 0, "bar.svg");
         bar.flipX = c.flipX;
@@ -360,8 +358,7 @@ TEST_F(SdlRendererTest, AFullScreenOpaqueImageHidesWhatIsUnderItAndASeeThroughOn
     };
     for (const Case& c :
          {Case{Color(0, 1, 0, 1), 0, Rgb(kGreen)}, Case{Color(1, 1, 1, 0.5f), 1, {128, 128, 255, 255}}}) {
-        World fresh;
-        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        World fresh(RunLikeThis());
         MakeCameraIn(fresh, Color::Black(), 0.05f);  // the 10-pixel sprite fills the screen
         MakeSprite(fresh, "Under", {0, 0, 0}, kBlue, 0);
         GameObject& canvas = fresh.CreateObject("Canvas");

@@ -7,15 +7,18 @@
 #include <sstream>
 
 #include "engine/core/templates.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Varnexa::Tools::RunTableImport;
 
-// A scratch folder with an asset root, the table text and references, removed afterwards.
+// A scratch folder with an asset root, the table text and references, removed afterwards; the
+// templates the references name are registered in the test's own run.
 class TableImportTool : public ::testing::Test {
 protected:
+    engine::World run;
     fs::path dir;
     fs::path assets;
     fs::path out;
@@ -37,10 +40,7 @@ protected:
                                           "skin": ["Sprites\\Weapons\\a_skin1.svg"], "flash": ["Accessory/Laser"]},
                                     "5": {"image": "/Sprites/Weapons/b.svg", "_prefab": "Weapons/b"}})");
     }
-    void TearDown() override {
-        engine::Templates::Clear();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     static void Write(const fs::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/assets/asset_refs.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 
@@ -28,9 +29,10 @@ struct Other {
     static constexpr auto Fields() { return std::tuple{engine::Field("level", &Other::level)}; }
 };
 
-// A fresh asset root per test, removed afterwards.
+// A fresh asset root per test, the root of the test's own run, removed afterwards.
 class AssetStoreTest : public ::testing::Test {
 protected:
+    engine::World run;
     fs::path root;
 
     void SetUp() override {
@@ -40,10 +42,7 @@ protected:
         fs::create_directories(root / "Config");
         engine::AssetStore::SetRoot(root);
     }
-    void TearDown() override {
-        engine::AssetStore::SetRoot(".");
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     void Write(const std::string& relative, const std::string& text) {
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << text;

@@ -94,7 +94,6 @@ TEST_F(CopyTest, UncopyableComponentFailsCleanly) {
 }
 
 TEST_F(CopyTest, TemplatesRegistryBuildsOnceAndNormalisesPaths) {
-    Templates::Clear();
     int builds = 0;
     Templates::Register("View/StartView", [&](GameObject& root) {
         ++builds;
@@ -109,7 +108,6 @@ TEST_F(CopyTest, TemplatesRegistryBuildsOnceAndNormalisesPaths) {
     EXPECT_EQ(a->name(), "StartView");
     EXPECT_FALSE(a->activeInHierarchy());
     EXPECT_FALSE(Templates::Load("View/Nothing"));
-    Templates::Clear();
 }
 
 }  // namespace

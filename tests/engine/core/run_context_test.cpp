@@ -1,5 +1,5 @@
-// A run's objects are made on first use, one of each type, and go with their world, the newest
-// first; a world made inside another has its own.
+// A run's objects are made on first use, one of each type (from the run's setup when they take
+// one), and go with their world, the newest first; a world made inside another has its own.
 #include "engine/core/run_context.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +40,49 @@ TEST(RunContext, OneObjectOfEachTypeMadeOnFirstUseAndDestroyedWithItsWorldNewest
     }
     EXPECT_EQ(destroyed, (std::vector<std::string>{"first", "second", "first"}));
     EXPECT_EQ(RunContext::Current(), nullptr);
+}
+
+struct Seeded {
+    explicit Seeded(const RunSetup& setup) : seed(setup.seed) {}
+    uint64_t seed;
+};
+
+TEST(RunContext, AnObjectThatTakesTheSetupIsMadeFromItsRunsAndWithoutAWorldFromTheDefault) {
+    EXPECT_EQ(RunState<Seeded>().seed, 0u) << "no world: the process's, from a default setup";
+    {
+        World world(RunSetup().WithSeed(41));
+        EXPECT_EQ(RunState<Seeded>().seed, 41u);
+        EXPECT_EQ(world.context().setup().seed, 41u);
+        {
+            World inner(RunSetup().WithSeed(5));
+            EXPECT_EQ(RunState<Seeded>().seed, 5u);
+        }
+        EXPECT_EQ(RunState<Seeded>().seed, 41u);
+    }
+    RunState<Seeded>().seed = 9;
+    EXPECT_EQ(RunState<Seeded>().seed, 9u) << "the process's stays between calls";
+}
+
+// Asks its run for a First while the run is being taken down, after the run's First is gone.
+struct AsksOnItsWayOut {
+    ~AsksOnItsWayOut() { asked = run->Get<First>().value; }
+    RunContext* run = nullptr;
+    static inline int asked = -1;
+};
+
+TEST(RunContext, AnObjectGoneIsNeverAnsweredAgainNorIsOneOfAnEarlierRun) {
+    for (int run = 0; run < 3; ++run) {
+        World world;
+        EXPECT_EQ(RunState<First>().value, 0) << "run " << run << " starts with its own";
+        RunState<First>().value = 10 + run;
+        EXPECT_EQ(RunState<First>().value, 10 + run);
+    }
+    {
+        World world;
+        RunState<AsksOnItsWayOut>().run = &world.context();
+        RunState<First>().value = 3;  // made later, so destroyed first
+    }
+    EXPECT_EQ(AsksOnItsWayOut::asked, 0) << "a fresh First, not the one destroyed";
 }
 
 }  // namespace

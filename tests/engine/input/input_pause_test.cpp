@@ -2,15 +2,16 @@
 // frame, as the backends feed it between frames.
 #include <gtest/gtest.h>
 
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 
 namespace engine {
 namespace {
 
+// Each test feeds the input of a run of its own.
 class InputPause : public ::testing::Test {
 protected:
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
+    World run;
     static void NextFrame() { Input::BeginFrame(); }
 };
 

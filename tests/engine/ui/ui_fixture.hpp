@@ -19,10 +19,8 @@ class UITest : public WorldTest {
 protected:
     void SetUp() override {
         Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        Input::Reset();
         world.CreateObject("EventSystem").AddComponent<EventSystem>();
     }
-    void TearDown() override { Input::Reset(); }
 
     // A root canvas covering the screen, one unit per pixel unless a scaler is added.
     GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0) {

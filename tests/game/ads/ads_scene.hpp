@@ -60,7 +60,7 @@ protected:
 class AdsScene : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
-    engine::World world;
+    engine::World world{engine::RunSetup().WithAssetRoot(std::string(VT_BINARY_DIR) + "/assets")};
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::stringstream trace;
@@ -72,10 +72,6 @@ protected:
     std::optional<engine::UseScope<std::ostream>> traceInUse;
 
     void SetUp() override {
-        engine::AssetStore::SetRoot(std::string(VT_BINARY_DIR) + "/assets");
-        engine::Input::Reset();
-        engine::Connectivity::SetOnline(true);
-        ResetSdks();
         sdk::ads::AdSandbox::SetFillMode(sdk::ads::FillMode::All);
         AnalyticsService::logEvent = [this](const std::string& name, const AnalyticsService::Params& params) {
             std::string line = name;
@@ -93,17 +89,13 @@ protected:
         ads = &world.CreateObject("Managers").AddComponent<AdMgr>();
         traceInUse.emplace(engine::Trace::Use(&trace));
     }
-    void TearDown() override {
-        AnalyticsService::logEvent = nullptr;
-        DialogGiftWeapon::showRewardedInterstitial = nullptr;
-        ResetSdks();
-        engine::Connectivity::SetOnline(true);
-    }
+
+    // The ad SDKs as a fresh run has them, for a test that plays several cases in one world.
     static void ResetSdks() {
         sdk::ads::MediationSdk::Reset();
         sdk::ads::MobileAds::Reset();
         sdk::ads::ConsentInformation::Reset();
-        AdmobAds::_isInitialized.reset();
+        AdmobAds::_isInitialized->reset();
     }
 
     // The ad canvas and the second network's adapter, as the first scene has them.

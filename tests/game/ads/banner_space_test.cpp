@@ -29,8 +29,6 @@ public:
 
 class BannerSpaceTest : public engine::testing::WorldTest {
 protected:
-    ~BannerSpaceTest() override { engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340}); }
-
     AdMgr& ads = [this]() -> AdMgr& {
         auto& mgr = world.CreateObject("AdMgr").AddComponent<AdMgr>();
         mgr._ad = std::make_unique<ShowingAd>();

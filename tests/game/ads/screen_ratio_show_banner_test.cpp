@@ -20,7 +20,6 @@ const RatioCase kCases[] = {
 
 class ScreenRatioShowBannerTest : public engine::testing::WorldTest {
 protected:
-    ~ScreenRatioShowBannerTest() override { engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340}); }
     static void SetScreen(const RatioCase& c) {
         engine::Screen::SetDevice(c.width, c.height,
                                   {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)});

@@ -10,10 +10,10 @@
 namespace Varnexa {
 namespace {
 
+// Each test's listeners are registered in a run of its own.
 class DataTriggerTest : public ::testing::Test {
 protected:
-    void SetUp() override { DataTrigger::Clear(); }
-    void TearDown() override { DataTrigger::Clear(); }
+    engine::World run;
 };
 
 struct Watcher : engine::Component {

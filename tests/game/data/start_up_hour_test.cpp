@@ -2,6 +2,8 @@
 // first scene built by the content, GameMgr's start-up inside it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
 #include "engine/core/screen.hpp"
@@ -21,19 +23,15 @@ protected:
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::string lastTrace;  // the whole trace of the last Start
 
-    void SetUp() override {
-        DataTrigger::Clear();
-        engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340});
-        engine::AssetStore::SetRoot(VT_BINARY_DIR "/assets");
-    }
-
-    // Runs the first scene's start-up and quits; returns the `prefs` events of the run.
-    std::vector<nlohmann::json> Start(int hour, int minute = 5) {
+    // Runs the first scene's start-up in a run of its own and quits; returns the `prefs` events of
+    // the run. `prepare` runs in the fresh run before its first scene loads.
+    std::vector<nlohmann::json> Start(int hour, int minute = 5, const std::function<void()>& prepare = {}) {
         std::ostringstream trace;
-        engine::Trace::SetOutput(&trace);
         {
-            engine::World world;
+            engine::UseScope<std::ostream> traceInUse = engine::Trace::Use(&trace);
+            engine::World world(engine::RunSetup().WithAssetRoot(VT_BINARY_DIR "/assets"));
             world.clock().localStart = {2026, 12, 23, hour, minute, 0};
+            if (prepare) prepare();
             content::RegisterTemplates();
             content::RegisterScenes(world);
             world.LoadScene(content::kFirstScene);
@@ -47,7 +45,6 @@ protected:
             world.Step(1.0 / 60);
             world.Quit();
         }
-        engine::Trace::SetOutput(nullptr);
         lastTrace = trace.str();
         std::vector<nlohmann::json> events;
         std::istringstream lines(trace.str());
@@ -92,10 +89,10 @@ TEST_F(StartUpHourTest, UnreadableHistogramPiecesAreDroppedOnTheNextStart) {
 
 TEST_F(StartUpHourTest, AFailingSaveOfTheHourDoesNotStopStartUp) {
     // A listener on "timeplay" that fails stands for any error in sub-steps 2 and 3.
-    DataTrigger::RegisterValueChange(DataPath::TimePlay,
-                                     [](const std::any&) { throw std::runtime_error("x"); });
-    Start(8);
-    DataTrigger::Clear();
+    Start(8, 5, [] {
+        DataTrigger::RegisterValueChange(DataPath::TimePlay,
+                                         [](const std::any&) { throw std::runtime_error("x"); });
+    });
     EXPECT_NE(lastTrace.find(R"("event":"frame_rate","fps":60)"), std::string::npos);  // start-up went on
     // The count reached the live histogram, the save of that write did not happen; quit saved it.
     EXPECT_EQ(TimePlay(), "8:1");

@@ -94,7 +94,6 @@ protected:
     void SetUp() override {
         events.clear();
         engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        engine::Input::Reset();
         content::RegisterTemplates();
         RegisterRecordingDialog(DialogIndex::DialogSetting);
         RegisterRecordingDialog(DialogIndex::DialogInfor);
@@ -109,12 +108,6 @@ protected:
         ads = &managers.AddComponent<HeldInterstitial>();
     }
     HeldInterstitial* ads = nullptr;
-    void TearDown() override {
-        engine::Time::SetTimeScale(1);
-        engine::Templates::Clear();
-        content::RegisterTemplates();
-        engine::Input::Reset();
-    }
     BaseDialog& Dialog(DialogIndex index) { return *mgr->dicDialog.at(index); }
     float Scale(DialogIndex index) { return Dialog(index).baseDialogAnimation->gameObject().localScale().x; }
     std::vector<BaseDialog*> Shown() const {

@@ -33,12 +33,6 @@ protected:
         };
         DialogGiftWeapon::showRewardedInterstitial = nullptr;
     }
-    void TearDown() override {
-        AnalyticsService::logEvent = nullptr;
-        DialogGiftWeapon::showRewardedInterstitial = nullptr;
-        engine::Time::SetTimeScale(1);
-        ViewScene::TearDown();
-    }
 
     template <typename D>
     D& Dialog(DialogIndex index) {

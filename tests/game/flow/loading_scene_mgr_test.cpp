@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -46,6 +48,7 @@ protected:
     engine::CanvasGroup* text = nullptr;
     int mainBuilds = 0;
     std::ostringstream trace;
+    std::optional<engine::UseScope<std::ostream>> traceInUse;
     AppOpenAds* ads = nullptr;
     std::vector<std::string> order;
 
@@ -65,9 +68,8 @@ protected:
         ads = &root.AddComponent<AppOpenAds>();
         ads->log = &order;
         world.DontDestroyOnLoad(root);
-        engine::Trace::SetOutput(&trace);
+        traceInUse.emplace(engine::Trace::Use(&trace));
     }
-    void TearDown() override { engine::Trace::SetOutput(nullptr); }
 
     // Trace lines of `event`, in order.
     std::vector<nlohmann::json> Events(const std::string& event) const {

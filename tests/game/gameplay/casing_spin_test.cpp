@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
-#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -30,8 +29,7 @@ TEST(CasingSpin, AFlyingCasingTurnsTowardTheSideItWasThrown) {
     } cases[] = {{0.15f, +1}, {0.01f, +1}, {-0.01f, -1}, {-0.15f, -1}, {0.0f, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("thrown with y = " + std::to_string(c.up));
-        engine::World world;
-        engine::Random::InitState(3);
+        engine::World world(engine::RunSetup().WithSeed(3));
         engine::GameObject& casing = world.CreateObject("Casing");
         BulletEffect& flight = casing.AddComponent<BulletEffect>();
         flight.StartCoroutine(flight.OnEffect({5, c.up, 0}));
@@ -49,8 +47,7 @@ TEST(CasingSpin, AScaledFlightTracesTheSameArcStretchedAboutItsStart) {
     engine::Vector3 at[2];
     const float scales[2] = {1, 2.5f};
     for (int i = 0; i < 2; ++i) {
-        engine::World world;
-        engine::Random::InitState(3);
+        engine::World world(engine::RunSetup().WithSeed(3));
         engine::GameObject& casing = world.CreateObject("Casing");
         BulletEffect& flight = casing.AddComponent<BulletEffect>();
         flight.StartCoroutine(flight.OnEffect({5, 0.1f, 0}, scales[i]));

@@ -11,9 +11,6 @@
 
 #include "content/weapons/weapon_templates.hpp"
 #include "engine/assets/asset_store.hpp"
-#include "engine/audio/audio_clip.hpp"
-#include "engine/core/random.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -34,7 +31,10 @@ namespace Varnexa::testing {
 class WeaponScene : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
-    engine::World world;
+    engine::World world{engine::RunSetup()
+                            .WithAssetRoot(std::string(VT_BINARY_DIR) + "/assets")
+                            .WithSeed(7)
+                            .WithScreen(1080, 1920)};
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::stringstream trace;
@@ -44,13 +44,7 @@ protected:
     std::optional<engine::UseScope<std::ostream>> traceInUse;
 
     void SetUp() override {
-        engine::AssetStore::SetRoot(std::string(VT_BINARY_DIR) + "/assets");
-        engine::AudioClip::ClearCache();
-        engine::Templates::Clear();
         content::RegisterWeaponTemplates();
-        engine::Random::InitState(7);
-        engine::Input::Reset();
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
 
         bus = &world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
         world.CreateObject("DataAPIController").AddComponent<DataAPIController>().OnInit(nullptr);
@@ -68,10 +62,6 @@ protected:
         kick.posEffect = {-0.1f, 0.05f, 0};
         kick.eulerEffect = {0, 0, 4};
         traceInUse.emplace(engine::Trace::Use(&trace));
-    }
-    void TearDown() override {
-        engine::Input::Reset();
-        engine::Templates::Clear();
     }
 
     static void SetSettings(bool infinity, bool effect, bool flash, bool vibrate) {

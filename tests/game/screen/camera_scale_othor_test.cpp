@@ -10,8 +10,6 @@ namespace {
 
 class CameraScaleOthorTest : public engine::testing::WorldTest {
 protected:
-    ~CameraScaleOthorTest() override { engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340}); }
-
     static engine::Camera& MakeCamera(engine::World& w) {
         engine::GameObject& o = w.CreateObject("Main Camera");
         o.SetTag("MainCamera");

@@ -14,8 +14,6 @@ using engine::Vector2;
 
 class MySafeAreaTest : public engine::testing::WorldTest {
 protected:
-    ~MySafeAreaTest() override { Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340}); }
-
     engine::GameObject& canvas = world.CreateObject("Canvas");
     engine::CanvasScaler& scaler = [this]() -> engine::CanvasScaler& {
         canvas.AddComponent<engine::RectTransform>();

@@ -20,16 +20,11 @@ class UICheckingTest : public engine::testing::WorldTest {
 protected:
     UICheckingTest() {
         engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        engine::Input::Reset();
         canvas.SetLayer(uiLayer);
         canvas.AddComponent<engine::RectTransform>();
         canvas.AddComponent<engine::Canvas>();
         button = &AddWidget("Button", uiLayer, {540, 100});
         button->gameObject().AddComponent<engine::Button>();
-    }
-    ~UICheckingTest() override {
-        engine::Input::Reset();
-        engine::Screen::SetDevice(1080, 2340, {0, 0, 1080, 2340});
     }
 
     // An image of 200 × 100 units centred on `centre` (pixels: the canvas scale is 1).

@@ -97,15 +97,16 @@ TEST_F(SoundMgrTest, MissingClipFileIsReportedByName) {
 
 TEST(Vibration, EachCallIsTracedWithItsArguments) {
     std::ostringstream out;
-    engine::Trace::SetOutput(&out);
-    Vibration::Vibrate();
-    Vibration::Vibrate(int64_t{40});
-    const int64_t pattern[] = {0, 30, 60, 30};
-    Vibration::Vibrate(pattern, -1);
-    Vibration::Cancel();
-    EXPECT_TRUE(Vibration::HasVibrator());
-    EXPECT_TRUE(Vibration::isAndroid());
-    engine::Trace::SetOutput(nullptr);
+    {
+        engine::UseScope<std::ostream> traceInUse = engine::Trace::Use(&out);
+        Vibration::Vibrate();
+        Vibration::Vibrate(int64_t{40});
+        const int64_t pattern[] = {0, 30, 60, 30};
+        Vibration::Vibrate(pattern, -1);
+        Vibration::Cancel();
+        EXPECT_TRUE(Vibration::HasVibrator());
+        EXPECT_TRUE(Vibration::isAndroid());
+    }
     std::vector<std::string> calls;
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {

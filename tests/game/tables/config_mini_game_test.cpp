@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
 
 #include "engine/assets/asset_store.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 
@@ -74,9 +77,11 @@ TEST(ConfigMiniGame, StoredTableLoadsWithItsKeyAndReferences) {
             << R"("skin":["Sprites/a_skin1.svg"],"flash":["Accessory/Laser"]},)"
             << R"({"id":5,"title":"B","isLockWithReward":true,"image":"","_prefab":"","skin":[],"flash":[]}]})";
     }
-    engine::AssetStore::SetRoot(root);
-    auto table = engine::AssetStore::LoadData<ConfigMiniGame>("Config/ConfigMiniGame");
-    engine::AssetStore::SetRoot(".");
+    std::unique_ptr<ConfigMiniGame> table;
+    {
+        engine::World run(engine::RunSetup().WithAssetRoot(root));
+        table = engine::AssetStore::LoadData<ConfigMiniGame>("Config/ConfigMiniGame");
+    }
     fs::remove_all(root);
 
     ASSERT_NE(table, nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/weapons/effect_templates.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"

@@ -67,10 +67,6 @@ protected:
         mgr = &managers.AddComponent<ViewMgr>();
         mgr->anchorView = engine::Ref<engine::GameObject>(anchor);
     }
-    void TearDown() override {
-        engine::Templates::Clear();
-        content::RegisterTemplates();
-    }
     // Starts the manager and lets the placeholder finish fading in.
     void Init() {
         mgr->OnInit();
@@ -96,13 +92,7 @@ TEST_F(ViewMgrTest, InitShowsThePlaceholderAndPreloadsEveryTemplate) {
     EXPECT_LT(alpha, 1);
 }
 
-class ViewMgrTimeScaleTest : public ViewMgrTest, public ::testing::WithParamInterface<float> {
-protected:
-    void TearDown() override {
-        engine::Time::SetTimeScale(1);
-        ViewMgrTest::TearDown();
-    }
-};
+class ViewMgrTimeScaleTest : public ViewMgrTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(ViewMgrTimeScaleTest, SwitchTimelineIgnoresTheTimeScale) {
     engine::Time::SetTimeScale(GetParam());

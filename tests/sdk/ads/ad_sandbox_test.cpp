@@ -18,15 +18,6 @@ namespace {
 class AdSandboxTest : public sdk::testing::ScratchTest {
 protected:
     engine::World world;
-    void SetUp() override {
-        ScratchTest::SetUp();
-        MediationSdk::Reset();
-    }
-    void TearDown() override {
-        MediationSdk::Reset();
-        engine::AssetStore::SetRoot(".");
-        ScratchTest::TearDown();
-    }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) world.Step(1.0 / 60);
     }
