@@ -10,7 +10,10 @@ namespace sdk {
 
 BatchUploader::BatchUploader(DurableQueue& queue, UploadOptions options,
                              std::function<void(const std::string&)> warn)
-    : queue_(queue), options_(std::move(options)), warn_(std::move(warn)) {
+    : queue_(queue),
+      options_(std::move(options)),
+      online_(engine::Connectivity::OnlineFlag()),
+      warn_(std::move(warn)) {
     HttpGlobalInit();
     thread_ = std::thread([this] { Loop(); });
 }
@@ -37,7 +40,7 @@ void BatchUploader::Loop() {
     bool failing = false;
     while (!stop_) {
         if (!queue_.WaitForUnsent(options_.batchSize, batch, stop_, &install)) break;
-        if (!engine::Connectivity::IsOnline()) {
+        if (!online_.load(std::memory_order_relaxed)) {
             // Offline: the batch stays queued until the device is back online; no failure.
             queue_.Unsend(batch.front().seq - 1);
             ++offlineWaits_;

@@ -11,7 +11,8 @@
 // of their run alone, see DurableQueue::WaitForUnsent). Any 2xx is success; of the answer's body
 // only a short prefix is read.
 //
-// Nothing is sent while the device is offline (engine::Connectivity, asked before every send):
+// Nothing is sent while the device is offline (the run's engine::Connectivity, asked before every
+// send; the uploader lives no longer than the run it was made in):
 // the events wait in the queue and go once it is back online.
 #include <atomic>
 #include <chrono>
@@ -59,6 +60,7 @@ private:
 
     DurableQueue& queue_;
     UploadOptions options_;
+    const std::atomic<bool>& online_;  // the run's, taken when made on the main thread
     std::function<void(const std::string&)> warn_;
     std::mutex fieldsMutex_;
     std::string batchFields_;

@@ -1,5 +1,5 @@
-// A fresh world is a fresh run: whatever an earlier run left in the facades the game reads
-// (input, the screen, the random generator, assets, templates, singletons, the ad SDKs'
+// A fresh world is a fresh run: whatever an earlier run left in the facades the game reads (input,
+// the screen, the random generator, assets, templates, the network, singletons, the ad SDKs'
 // callbacks and states, the game's own hooks) is not seen by the next one, and nobody clears it.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "engine/core/screen.hpp"
 #include "engine/core/templates.hpp"
 #include "engine/core/world.hpp"
+#include "engine/device/connectivity.hpp"
 #include "engine/input/input.hpp"
 #include "game/ads/admob_ads.hpp"
 #include "game/analytics/analytics_service.hpp"
@@ -60,6 +61,8 @@ const std::vector<Case>& Cases() {
         {"a registered template",
          [](engine::World&) { engine::Templates::Register("View/Left", [](engine::GameObject&) {}); },
          [] { return !engine::Templates::Has("View/Left"); }},
+        {"an offline device", [](engine::World&) { engine::Connectivity::SetOnline(false); },
+         [] { return engine::Connectivity::IsOnline(); }},
         {"a silenced listener", [](engine::World&) { engine::AudioListener::SetVolume(0); },
          [] { return engine::AudioListener::volume() == 1; }},
         {"a registered singleton",

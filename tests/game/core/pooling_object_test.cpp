@@ -125,7 +125,6 @@ protected:
         despawn = &prefab->AddComponent<AutoDeSpawn>();
         despawn->timeDelay = 0.5f;
     }
-    void TearDown() override { engine::Time::SetTimeScale(1); }
 };
 
 TEST_F(AutoDeSpawnTest, ReturnsAfterTheDelayInScaledOrRealTime) {

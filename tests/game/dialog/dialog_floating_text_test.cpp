@@ -31,7 +31,6 @@ protected:
         notice->_rectTxt = engine::Ref<engine::RectTransform>(rect);
         floating.SetActive(false);
     }
-    void TearDown() override { engine::Time::SetTimeScale(1); }
 };
 
 TEST_F(DialogFloatingTextTest, DriftsAndFadesOverItsTimeThenHidesBackAtTheStart) {
