@@ -187,7 +187,6 @@ TEST(SdlBackend, AFrameAPressOvertookIsNotShownButThePressIsPlayedNext) {
     std::string why;
     std::unique_ptr<SdlBackend> backend = DummyWindow(why);
     if (!backend) GTEST_SKIP() << why;
-    Input::Reset();
     // Events pushed at the script's turn arrive while that frame runs, as a click during a frame.
     std::vector<std::function<void()>> pushes = {
         [] { PushMouse(SDL_MOUSEBUTTONDOWN, 25, 50); },
@@ -209,7 +208,6 @@ TEST(SdlBackend, AFrameAPressOvertookIsNotShownButThePressIsPlayedNext) {
     std::atomic<bool> stop{false};
     EXPECT_EQ(backend->Run(world, stop), 0);
     backend.reset();
-    Input::Reset();
     ASSERT_EQ(turns.size(), 5u);
     EXPECT_EQ(turns[1].shown, 0) << "the frame the press overtook was not shown";
     EXPECT_TRUE(turns[1].down) << "the next frame has the press";

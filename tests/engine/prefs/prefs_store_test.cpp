@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/log.hpp"
@@ -219,7 +220,7 @@ TEST(PrefsStore, TextThatIsNotUtf8IsRefusedWithAMessage) {
 
 TEST(PrefsStore, EveryWriteIsTracedWithItsTypedValue) {
     std::ostringstream out;
-    Trace::SetOutput(&out);
+    std::optional<UseScope<std::ostream>> traceInUse(Trace::Use(&out));
     PrefsStore store = PrefsStore::MemoryOnly();
     store.SetInt("i", 3);
     store.SetString("s", "x");
@@ -227,7 +228,7 @@ TEST(PrefsStore, EveryWriteIsTracedWithItsTypedValue) {
     store.SetInt("i", 3);
     store.DeleteKey("i");
     store.DeleteAll();
-    Trace::SetOutput(nullptr);
+    traceInUse.reset();
 
     std::vector<nlohmann::json> events;
     std::istringstream lines(out.str());

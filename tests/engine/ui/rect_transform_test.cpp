@@ -137,13 +137,12 @@ TEST_F(RectTransformTest, DumpShowsTextSpriteAndEffectiveAlpha) {
     auto& text = MakeRect("Label", canvas, {0, 0}, {10, 10}).AddComponent<Text>();
     text.text = "Loading...";
     std::ostringstream out;
-    Trace::SetOutput(&out);
     {
+        UseScope<std::ostream> traceInUse = Trace::Use(&out);
         TraceLine line = Trace::Event("dump");
         img->Describe(line);
         text.Describe(line);
     }
-    Trace::SetOutput(nullptr);
     std::string s = out.str();
     EXPECT_NE(s.find("\"sprite\":\"Sprites/UI/loading_logo.svg\""), std::string::npos) << s;
     EXPECT_NE(s.find("\"alpha\":0.5"), std::string::npos) << s;
