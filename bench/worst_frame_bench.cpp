@@ -3,9 +3,11 @@
 // scheduled as in the window: loading, the home list and its settings, a rifle's screen with its
 // facts and settings dialogs, both panels with every background and light picked, each fire mode,
 // then back home and another weapon. The goal: no frame after the first over 25 ms (a frame and a
-// half of 60 Hz); `worst_ms` is the longest, and the label names the step of the run it came in.
+// half of 60 Hz); `worst_ms` is the longest, and the label names the step of the run it came in;
+// the longest frame of each step is printed after the run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,6 +30,7 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
         size_t step = 0;
         bool first = true;
         std::vector<std::string> steps;
+        std::vector<double> worstOfStep;  // the longest frame of each step of the run
         app.frameHook = [&](const std::function<void()>& frame) {
             const engine::SdlRenderer::Stats& stats = app.frame().renderer().stats();
             int64_t texts = stats.texts, rasters = stats.rasters;
@@ -55,10 +58,12 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
                 worst = ms;
                 worstStep = step;
             }
+            worstOfStep[step] = std::max(worstOfStep[step], ms);
         };
         auto at = [&](const char* name) {
             step = steps.size();
             steps.emplace_back(name);
+            worstOfStep.push_back(0);
         };
         const engine::Vector2 playArea{kWidth / 2.0f, kHeight * 0.4f};
 
@@ -120,6 +125,9 @@ void BM_WorstFrameOpeningEveryScreen(benchmark::State& state) {
         app.Tap(playArea);
         app.Wait(1);
 
+        for (size_t i = 0; i < steps.size(); ++i) {
+            std::fprintf(stderr, "longest frame in %s: %.1f ms\n", steps[i].c_str(), worstOfStep[i]);
+        }
         state.counters["worst_ms"] = worst;
         state.counters["mean_ms"] = total / static_cast<double>(frames);
         state.counters["frames_over_25ms"] = static_cast<double>(over);
