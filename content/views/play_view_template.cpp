@@ -70,20 +70,32 @@ void BuildPlayView(engine::GameObject& root) {
     auto& view = root.AddComponent<Varnexa::PlayView>();
     view.viewIndex = Varnexa::ViewIndex::PlayView;
     view.baseViewAnimation = engine::Ref<Varnexa::BaseViewAnimation>(&animation);
+    // The parts that work on the whole screen sit beside the view; the framer's late-frame step
+    // comes right after the view's own steps.
+    auto& weapons = root.AddComponent<Varnexa::WeaponCache>();
+    auto& hider = root.AddComponent<Varnexa::ControlsHider>();
+    auto& framer = root.AddComponent<Varnexa::WeaponFramer>();
+    view._weapons = engine::Ref<Varnexa::WeaponCache>(&weapons);
+    view._hider = engine::Ref<Varnexa::ControlsHider>(&hider);
+    view._framer = engine::Ref<Varnexa::WeaponFramer>(&framer);
+    framer._weapons = engine::Ref<Varnexa::WeaponCache>(&weapons);
 
     // The flash first, so that it lies under the controls; it never takes a touch from the play area.
     // It covers the whole screen, unsafe bands included.
-    auto& flash = ui::AddImage(ui::Stretched(root, "Flash"), "", engine::Color(1, 1, 1, 0));
+    engine::GameObject& flashObject = ui::Stretched(root, "Flash");
+    auto& flash = ui::AddImage(flashObject, "", engine::Color(1, 1, 1, 0));
     flash.raycastTarget = false;
-    view._flashImg = engine::Ref<engine::Image>(&flash);
+    auto& screenFlash = flashObject.AddComponent<Varnexa::ScreenFlash>();
+    screenFlash._flashImg = engine::Ref<engine::Image>(&flash);
+    view._flash = engine::Ref<Varnexa::ScreenFlash>(&screenFlash);
 
     // Every control sits inside the screen's safe area, clear of notches and system bars.
     engine::GameObject& safe = ui::Stretched(root, "SafeArea");
     safe.AddComponent<Varnexa::MySafeArea>();
     safe.AddComponent<Varnexa::BannerSpace>()._bannerUnits = kBannerHeight;
 
-    auto shrinks = [&view](engine::GameObject& object) {
-        view._rectAnim.emplace_back(object.GetComponent<engine::RectTransform>());
+    auto shrinks = [&hider](engine::GameObject& object) {
+        hider._rectAnim.emplace_back(object.GetComponent<engine::RectTransform>());
     };
     auto corner = [&shrinks](engine::Button& button, engine::Vector2 anchor) {
         Anchor(button.gameObject(), anchor);
@@ -105,9 +117,9 @@ void BuildPlayView(engine::GameObject& root) {
     view._btnSetting = engine::Ref<engine::Button>(&setting);
     view._btnInfor = engine::Ref<engine::Button>(&infor);
     view._btnHide = engine::Ref<engine::Button>(&hide);
-    view._iconEye = engine::Ref<engine::Image>(hide.gameObject().GetComponent<engine::Image>());
-    view._sprEyeOn = engine::PictureRef("Sprites/UI/eye_on.svg");
-    view._sprEyeOff = engine::PictureRef("Sprites/UI/eye_off.svg");
+    hider._iconEye = engine::Ref<engine::Image>(hide.gameObject().GetComponent<engine::Image>());
+    hider._sprEyeOn = engine::PictureRef("Sprites/UI/eye_on.svg");
+    hider._sprEyeOff = engine::PictureRef("Sprites/UI/eye_off.svg");
 
     // The weapon's name under the top row.
     engine::GameObject& name = ui::Rect(safe, "Name", {0, -250}, {900, 80});
@@ -124,22 +136,24 @@ void BuildPlayView(engine::GameObject& root) {
     areaRect.anchorMin = {0, 1};
     areaRect.anchorMax = {1, 1};
     areaRect.pivot = {0.5f, 1};
+    auto& strip = bulletArea.AddComponent<Varnexa::BulletStrip>();
+    view._strip = hider._strip = engine::Ref<Varnexa::BulletStrip>(&strip);
     engine::GameObject& bullets = ui::Stretched(bulletArea, "Bullets");
-    view._parentBullets = engine::Ref<engine::GameObject>(&bullets);
-    view._prefabsBullets = engine::Templates::Load(kBulletIcon);
-    view._sprBullet = engine::PictureRef("Sprites/UI/bullet.svg");
+    strip._parentBullets = engine::Ref<engine::GameObject>(&bullets);
+    strip._prefabsBullets = engine::Templates::Load(kBulletIcon);
+    strip._sprBullet = engine::PictureRef("Sprites/UI/bullet.svg");
     // Infinite ammunition shows its sign in the strip's place.
     engine::GameObject& infinity = ui::Rect(bulletArea, "Infinity", {0, 0}, {kStripHeight, kStripHeight});
     ui::AddImage(infinity, "Sprites/UI/infinity_on.svg").raycastTarget = false;
     infinity.SetActive(false);
-    view._infinityBadge = engine::Ref<engine::GameObject>(&infinity);
+    strip._infinityBadge = engine::Ref<engine::GameObject>(&infinity);
     shrinks(infinity);
 
     // The open play area between the strip and the controls at the bottom; the weapon is framed
     // in it, and taps there fire. The view lowers it where a weapon shows no fire modes.
     engine::GameObject& area = ui::Stretched(safe, "WeaponArea");
     area.GetComponent<engine::RectTransform>()->Stretch({0, kWeaponAreaBottom}, {0, -kWeaponAreaTop});
-    view._weaponArea = engine::Ref<engine::RectTransform>(area.GetComponent<engine::RectTransform>());
+    framer._weaponArea = engine::Ref<engine::RectTransform>(area.GetComponent<engine::RectTransform>());
 
     // Skins: a column at the lower right, drawn smaller than its own units; the view sizes it to
     // the weapon's skins (it grows upwards), docks it beside the fire modes where the screen is
@@ -148,7 +162,9 @@ void BuildPlayView(engine::GameObject& root) {
     auto& dockRect = *dock.GetComponent<engine::RectTransform>();
     dockRect.anchorMin = dockRect.anchorMax = dockRect.pivot = {1, 0};
     dock.SetLocalScale({kSkinScale, kSkinScale, 1});
-    view._skinDock = engine::Ref<engine::RectTransform>(&dockRect);
+    auto& skins = dock.AddComponent<Varnexa::SkinColumn>();
+    skins._skinDock = engine::Ref<engine::RectTransform>(&dockRect);
+    view._skins = framer._skins = engine::Ref<Varnexa::SkinColumn>(&skins);
     engine::GameObject& options = ui::Rect(dock, "Options", {0, 0}, {248, 348});
     auto& optionsRect = *options.GetComponent<engine::RectTransform>();
     optionsRect.anchorMin = optionsRect.anchorMax = {0.5f, 0};
@@ -173,7 +189,7 @@ void BuildPlayView(engine::GameObject& root) {
         skin._btn = engine::Ref<engine::Button>(&button);
         skin._lock = engine::Ref<engine::GameObject>(&lock);
     }
-    view._tranOption = engine::Ref<engine::RectTransform>(&optionsRect);
+    skins._tranOption = engine::Ref<engine::RectTransform>(&optionsRect);
     shrinks(options);
 
     // What shake mode means, over the fire modes while it is on.
@@ -194,7 +210,8 @@ void BuildPlayView(engine::GameObject& root) {
     // Fire modes along the bottom edge.
     engine::GameObject& modes = ui::Rect(safe, "FireModes", {0, 200}, {900, 220});
     Anchor(modes, {0.5f, 0});
-    view._fireModes = engine::Ref<engine::RectTransform>(modes.GetComponent<engine::RectTransform>());
+    view._fireModes = skins._fireModes =
+        engine::Ref<engine::RectTransform>(modes.GetComponent<engine::RectTransform>());
     auto& group = modes.AddComponent<engine::ToggleGroup>();
     view._toggleSingle = engine::Ref<engine::Toggle>(
         &FireToggle(modes, "ToggleSingle", "Sprites/UI/fire_single.svg", -345, group));

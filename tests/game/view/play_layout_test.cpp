@@ -152,7 +152,7 @@ protected:
     }
     std::vector<engine::Rect> Controls() const {
         std::vector<engine::Rect> out;
-        for (const auto& rect : view->_rectAnim) {
+        for (const auto& rect : view->_hider->_rectAnim) {
             if (rect && rect->gameObject().activeInHierarchy()) out.push_back(rect->ScreenRect());
         }
         out.push_back(view->_btnHide->gameObject().GetComponent<engine::RectTransform>()->ScreenRect());
@@ -183,7 +183,7 @@ TEST_F(PlayScreenShapes, ALongGunFillsMostOfTheWidthInTheOpenAreaClearOfEveryCon
         engine::Rect safe = engine::Screen::safeArea();
         engine::Rect weapon = WeaponOnScreen();
         EXPECT_NEAR(weapon.width / screen.width, 0.9f, 0.01f);
-        EXPECT_TRUE(Inside(weapon, view->_weaponArea->ScreenRect()));
+        EXPECT_TRUE(Inside(weapon, view->_framer->_weaponArea->ScreenRect()));
         for (const engine::Rect& control : Controls()) {
             EXPECT_TRUE(Inside(control, safe)) << "a control in an unsafe band at y " << control.y;
             EXPECT_FALSE(Overlap(control, weapon))
@@ -191,7 +191,7 @@ TEST_F(PlayScreenShapes, ALongGunFillsMostOfTheWidthInTheOpenAreaClearOfEveryCon
         }
         // The strip shows all hundred rounds, each inside the screen and none over another.
         std::vector<engine::Rect> icons;
-        for (engine::GameObject* icon : view->_parentBullets->children()) {
+        for (engine::GameObject* icon : view->_strip->_parentBullets->children()) {
             if (icon->activeSelf())
                 icons.push_back(icon->GetComponent<engine::RectTransform>()->ScreenRect());
         }
@@ -222,7 +222,7 @@ TEST_F(PlayScreenShapes, EachClassIsDrawnAtItsShareOfTheWidthCentredInTheOpenAre
             SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " + c.slug);
             // Guns with the most skins, bombs (which have none) without.
             Show(shape, c.slug, c.bullets, c.share > 0 ? 3 : 0);
-            engine::Rect weapon = WeaponOnScreen(), area = view->_weaponArea->ScreenRect();
+            engine::Rect weapon = WeaponOnScreen(), area = view->_framer->_weaponArea->ScreenRect();
             float share = weapon.width / static_cast<float>(shape.width);
             if (c.share > 0) {
                 EXPECT_NEAR(share, c.share, 0.01f);
@@ -257,7 +257,7 @@ TEST_F(PlayScreenShapes, ShotEffectsAreDrawnAtTheFramedWeaponsScale) {
         Show(kShapes[0], c.slug, 100);
         float framed = gameController->localScale().x;
         ASSERT_GT(framed, 1.2f) << "the case needs a weapon framed larger than its template";
-        engine::Rect area = view->_weaponArea->ScreenRect();
+        engine::Rect area = view->_framer->_weaponArea->ScreenRect();
         Tap({area.x + area.width / 2, area.y + area.height / 2});
         engine::Ref<engine::GameObject> effect = engine::Templates::Load(c.effect);
         ASSERT_TRUE(effect);
@@ -278,7 +278,7 @@ TEST_F(PlayScreenShapes, AWindowWiderThanTallFramesTheWeaponInTheFreeArea) {
         SCOPED_TRACE(slug);
         Show({1200, 700, 7.2f, 0, 0}, slug, 15);
         engine::Rect weapon = WeaponOnScreen();
-        EXPECT_TRUE(Inside(weapon, view->_weaponArea->ScreenRect()));
+        EXPECT_TRUE(Inside(weapon, view->_framer->_weaponArea->ScreenRect()));
         for (const engine::Rect& control : Controls()) {
             EXPECT_FALSE(Overlap(control, weapon))
                 << "a control over the weapon at " << control.x << "," << control.y;
@@ -295,7 +295,8 @@ TEST_F(PlayScreenShapes, AScreenWithNoRoomBetweenTheControlsStillShowsTheWeaponI
     // A window dragged far wider than tall: the controls meet, and the weapon is framed in the
     // whole view.
     Show({1600, 480, 7.2f, 0, 0}, "viper9", 15);
-    ASSERT_LT(view->_weaponArea->ScreenRect().height, 480 / 8) << "the case needs controls that meet";
+    ASSERT_LT(view->_framer->_weaponArea->ScreenRect().height, 480 / 8)
+        << "the case needs controls that meet";
     engine::Rect weapon = WeaponOnScreen();
     EXPECT_GT(weapon.height, 480 * 0.3f);
     EXPECT_TRUE(Inside(weapon, {0, 0, 1600, 480}));
@@ -303,17 +304,17 @@ TEST_F(PlayScreenShapes, AScreenWithNoRoomBetweenTheControlsStillShowsTheWeaponI
 
 TEST_F(PlayScreenShapes, TheTimeBombAndItsControlsFitTheOpenArea) {
     Show(kShapes[3], "timebomb", 1);
-    EXPECT_TRUE(Inside(WeaponOnScreen(), view->_weaponArea->ScreenRect()));
+    EXPECT_TRUE(Inside(WeaponOnScreen(), view->_framer->_weaponArea->ScreenRect()));
     // Its buttons are part of what is framed.
     EXPECT_LT(DrawnBounds(*view->_currentGun()).y, -2.5f);
     // With no fire modes to show, the area reaches down over their place; a gun's stops above them.
     engine::Rect modes = view->_fireModes->ScreenRect();
     EXPECT_FALSE(view->_fireModes->gameObject().activeSelf());
-    EXPECT_LT(view->_weaponArea->ScreenRect().y, modes.YMax());
+    EXPECT_LT(view->_framer->_weaponArea->ScreenRect().y, modes.YMax());
     view->_btnBack->onClick.Invoke();
     Frames(20);
     Show(kShapes[3], "viper9", 15);
-    EXPECT_GT(view->_weaponArea->ScreenRect().y, view->_fireModes->ScreenRect().YMax());
+    EXPECT_GT(view->_framer->_weaponArea->ScreenRect().y, view->_fireModes->ScreenRect().YMax());
 }
 
 class BackdropFitTest : public testing::WeaponScene {};

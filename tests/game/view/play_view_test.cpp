@@ -29,7 +29,7 @@ protected:
         param->_skin = std::move(skins);
         return Open(std::move(param));
     }
-    engine::GameObject& Strip() const { return *view->_parentBullets; }
+    engine::GameObject& Strip() const { return *view->_strip->_parentBullets; }
     static std::vector<engine::PictureRef> Skins(int n) {
         std::vector<engine::PictureRef> out;
         for (int i = 1; i <= n; ++i)
@@ -59,7 +59,7 @@ TEST_F(PlayViewTest, A30BulletWeaponThenA7BulletOneShowsExactly7IconsAndReusesTh
     EXPECT_EQ(view->_currentGun(), hornet);  // made once, reused
     EXPECT_TRUE(hornet->activeSelf());
     EXPECT_EQ(gameController->childCount(), 2u);
-    EXPECT_EQ(view->_weaponSpawn.size(), 2u);
+    EXPECT_EQ(view->_weapons->_weaponSpawn.size(), 2u);
 }
 
 TEST_F(PlayViewTest, TheSkinColumnIsSizedToTheSkins) {
@@ -71,10 +71,10 @@ TEST_F(PlayViewTest, TheSkinColumnIsSizedToTheSkins) {
     for (Case c : {Case{3, true, 908}, Case{1, true, 348}, Case{0, false, 0}}) {
         SCOPED_TRACE(c.skins);
         Open("viper9", 15, c.skins ? std::optional(Skins(c.skins)) : std::nullopt);
-        engine::GameObject& column = view->_tranOption->gameObject();
+        engine::GameObject& column = view->_skins->_tranOption->gameObject();
         EXPECT_EQ(column.activeSelf(), c.shown);
         if (c.shown) {
-            EXPECT_FLOAT_EQ(view->_tranOption->sizeDelta.y, c.height);
+            EXPECT_FLOAT_EQ(view->_skins->_tranOption->sizeDelta.y, c.height);
             EXPECT_EQ(ActiveChildren(column), c.skins);
         }
         Back();
@@ -87,7 +87,7 @@ TEST_F(PlayViewTest, SkinsAreLockedOnlyWhileAdsShowAndTheirNameIsNotStored) {
         SCOPED_TRACE(showAds);
         GameSettingMgr::_IsShowAds(showAds);
         Open("viper9", 15, Skins(3));
-        engine::GameObject& column = view->_tranOption->gameObject();
+        engine::GameObject& column = view->_skins->_tranOption->gameObject();
         std::vector<bool> locked;
         for (size_t i = 0; i < 3; ++i)
             locked.push_back(column.GetChild(i)->GetComponent<SkinGunButton>()->Locked());
@@ -99,7 +99,7 @@ TEST_F(PlayViewTest, SkinsAreLockedOnlyWhileAdsShowAndTheirNameIsNotStored) {
 
 TEST_F(PlayViewTest, AnUnlockedSkinIsPutOnTheWeaponAndALockedOneNeedsTheReward) {
     Open("viper9", 15, Skins(2));
-    engine::GameObject& column = view->_tranOption->gameObject();
+    engine::GameObject& column = view->_skins->_tranOption->gameObject();
     auto* sprite = view->_currentGun()->GetComponent<engine::SpriteRenderer>();
     SkinGunButton& first = *column.GetChild(0)->GetComponent<SkinGunButton>();
     ASSERT_TRUE(first.Locked());
@@ -126,7 +126,8 @@ TEST_F(PlayViewTest, ASkinEarnedWhileTheDiskTakesNothingIsPutOnAndTheLogNamesIts
     files.Fail(engine::prefs_test::FaultyFileSystem::Op::Create, ENOSPC);
     Open("viper9", 15, Skins(2));
     auto* sprite = view->_currentGun()->GetComponent<engine::SpriteRenderer>();
-    SkinGunButton& first = *view->_tranOption->gameObject().GetChild(0)->GetComponent<SkinGunButton>();
+    SkinGunButton& first =
+        *view->_skins->_tranOption->gameObject().GetChild(0)->GetComponent<SkinGunButton>();
     ads->rewardEarned = true;
     engine::LogCapture log;
     EXPECT_NO_THROW(first._btn->onClick.Invoke());
@@ -260,16 +261,16 @@ TEST_F(PlayViewTest, ATorchThatFailsStillLetsTheScreenFlash) {
     Open("viper9", 15);
     EXPECT_NO_THROW(bus->Notify(PlayView::OnFlash));
     Frames(2);
-    EXPECT_GT(view->_flashImg->color.a, 0.5f);
+    EXPECT_GT(view->_flash->_flashImg->color.a, 0.5f);
     Frames(10);
     engine::Torch::SetOutput(nullptr);
-    EXPECT_FLOAT_EQ(view->_flashImg->color.a, 0);
+    EXPECT_FLOAT_EQ(view->_flash->_flashImg->color.a, 0);
 }
 
 TEST_F(PlayViewTest, WhileHiddenBackInfoAndSettingsDoNothingAndTheEyeStillWorks) {
     Open("viper9", 15);
     view->_btnHide->onClick.Invoke();
-    EXPECT_TRUE(view->isHide);
+    EXPECT_TRUE(view->_hider->isHide);
     view->_btnBack->onClick.Invoke();
     view->_btnInfor->onClick.Invoke();
     view->_btnSetting->onClick.Invoke();
@@ -278,12 +279,12 @@ TEST_F(PlayViewTest, WhileHiddenBackInfoAndSettingsDoNothingAndTheEyeStillWorks)
     EXPECT_TRUE(view->_currentGun()->activeSelf());
     EXPECT_EQ(ads->interstitials, 0);
     EXPECT_FALSE(dialogs->currentDialog);
-    EXPECT_EQ(view->_iconEye->sprite, "Sprites/UI/eye_off.svg");
-    EXPECT_FLOAT_EQ(view->_rectAnim[0]->gameObject().localScale().x, 0);
+    EXPECT_EQ(view->_hider->_iconEye->sprite, "Sprites/UI/eye_off.svg");
+    EXPECT_FLOAT_EQ(view->_hider->_rectAnim[0]->gameObject().localScale().x, 0);
     view->_btnHide->onClick.Invoke();
     Frames(20);
-    EXPECT_FALSE(view->isHide);
-    EXPECT_FLOAT_EQ(view->_rectAnim[0]->gameObject().localScale().x, 1);
+    EXPECT_FALSE(view->_hider->isHide);
+    EXPECT_FLOAT_EQ(view->_hider->_rectAnim[0]->gameObject().localScale().x, 1);
     view->_btnBack->onClick.Invoke();
     Frames(20);
     EXPECT_EQ(ads->interstitials, 1);
@@ -320,11 +321,11 @@ TEST_F(PlayViewTest, ReducedFlashingKeepsTheScreenFromFlashingAndTheTorchToThree
         view->_toggleAuto->SetIsOn(true);
         trace.str("");
         std::vector<int64_t> flashes;  // frames where the overlay rose past half its flash
-        float last = view->_flashImg->color.a, brightest = 0;
+        float last = view->_flash->_flashImg->color.a, brightest = 0;
         Press();
         for (int i = 0; i < 600; ++i) {
             Frame();
-            float alpha = view->_flashImg->color.a;
+            float alpha = view->_flash->_flashImg->color.a;
             if (alpha >= 0.4f && last < 0.4f) flashes.push_back(Now());
             brightest = std::max(brightest, alpha);
             last = alpha;
@@ -371,11 +372,11 @@ TEST_F(PlayViewTest, TheScreenNamesTheWeaponSaysWhatShakeModeDoesAndShowsInfinit
     EXPECT_EQ(view->_txtName->text, "Viper 9");
     EXPECT_FALSE(view->_shakeHint->activeSelf());
 
-    EXPECT_FALSE(view->_infinityBadge->activeSelf());
+    EXPECT_FALSE(view->_strip->_infinityBadge->activeSelf());
     GameSettingMgr::_Infinity(true);
-    EXPECT_TRUE(view->_infinityBadge->activeSelf());
+    EXPECT_TRUE(view->_strip->_infinityBadge->activeSelf());
     GameSettingMgr::_Infinity(false);
-    EXPECT_FALSE(view->_infinityBadge->activeSelf());
+    EXPECT_FALSE(view->_strip->_infinityBadge->activeSelf());
 }
 
 TEST_F(PlayViewTest, EachKindOfWeaponShowsTheControlsThatApplyToIt) {
@@ -425,7 +426,7 @@ TEST_F(PlayViewTest, EachKindOfWeaponShowsTheControlsThatApplyToIt) {
         }
         // The time bomb has no magazine: infinite ammunition shows no badge for it.
         GameSettingMgr::_Infinity(true);
-        EXPECT_EQ(view->_infinityBadge->activeSelf(), c.strip);
+        EXPECT_EQ(view->_strip->_infinityBadge->activeSelf(), c.strip);
         GameSettingMgr::_Infinity(false);
         Back();
     }
