@@ -1,6 +1,9 @@
 #pragma once
-// A fresh engine world per test, stepped by hand at 60 frames per second.
+// A fresh engine world per test, stepped by hand at 60 frames per second; a fixture that wants
+// another setup (a screen, a seed) passes it to the constructor.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "engine/core/world.hpp"
 
@@ -8,6 +11,8 @@ namespace engine::testing {
 
 class WorldTest : public ::testing::Test {
 protected:
+    explicit WorldTest(RunSetup setup = {}) : world(std::move(setup)) {}
+
     static constexpr double kFrame = 1.0 / 60.0;
     World world;
 

@@ -12,7 +12,7 @@ namespace {
 
 class CameraTest : public WorldTest {
 protected:
-    void SetUp() override { Screen::SetDevice(1000, 2000, {0, 0, 1000, 2000}); }
+    CameraTest() : WorldTest(RunSetup().WithScreen(1000, 2000)) {}
 };
 
 TEST_F(CameraTest, MainCameraIsTheTaggedOneAndScreenPointsMapBothWays) {

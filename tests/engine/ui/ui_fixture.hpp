@@ -17,10 +17,9 @@ namespace engine::testing {
 
 class UITest : public WorldTest {
 protected:
-    void SetUp() override {
-        Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        world.CreateObject("EventSystem").AddComponent<EventSystem>();
-    }
+    UITest() : WorldTest(RunSetup().WithScreen(1080, 1920)) {}
+
+    void SetUp() override { world.CreateObject("EventSystem").AddComponent<EventSystem>(); }
 
     // A root canvas covering the screen, one unit per pixel unless a scaler is added.
     GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0) {

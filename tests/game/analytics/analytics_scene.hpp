@@ -25,7 +25,7 @@ namespace Varnexa::testing {
 
 class AnalyticsScene : public ::testing::Test {
 protected:
-    engine::World world;
+    engine::World world{engine::RunSetup().WithScreen(1080, 1920)};
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::ostringstream trace;
@@ -38,7 +38,6 @@ protected:
     std::optional<engine::UseScope<sdk::AttributionSdk>> attributionInUse;
 
     void SetUp() override {
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
         FireBaseAnalyticsMgr::IsInitFirebaseComplete = false;
         bus = &world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
         // Its start-up stops at the missing screens (logged); its delays are what the tests use.

@@ -88,12 +88,13 @@ void RegisterFadingDialog(DialogIndex index) {
 
 class DialogManagerTest : public engine::testing::WorldTest {
 protected:
+    DialogManagerTest() : WorldTest(engine::RunSetup().WithScreen(1080, 1920)) {}
+
     DialogManager* mgr = nullptr;
     engine::GameObject* anchor = nullptr;
 
     void SetUp() override {
         events.clear();
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
         content::RegisterTemplates();
         RegisterRecordingDialog(DialogIndex::DialogSetting);
         RegisterRecordingDialog(DialogIndex::DialogInfor);

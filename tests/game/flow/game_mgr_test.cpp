@@ -15,13 +15,10 @@ namespace {
 
 class GameMgrTest : public ::testing::Test {
 protected:
-    engine::World world;
+    engine::World world{engine::RunSetup().WithScreen(1080, 1920)};
     GameMgr* mgr = nullptr;
 
-    void SetUp() override {
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
-        mgr = &world.CreateObject("GameMgr").AddComponent<GameMgr>();
-    }
+    void SetUp() override { mgr = &world.CreateObject("GameMgr").AddComponent<GameMgr>(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Step(1.0 / 60);
     }

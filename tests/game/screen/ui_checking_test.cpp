@@ -18,8 +18,7 @@ using engine::Vector2;
 // whatever else a test adds.
 class UICheckingTest : public engine::testing::WorldTest {
 protected:
-    UICheckingTest() {
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
+    UICheckingTest() : WorldTest(engine::RunSetup().WithScreen(1080, 1920)) {
         canvas.SetLayer(uiLayer);
         canvas.AddComponent<engine::RectTransform>();
         canvas.AddComponent<engine::Canvas>();

@@ -52,12 +52,13 @@ void RegisterRecordingView(ViewIndex index) {
 
 class ViewMgrTest : public engine::testing::WorldTest {
 protected:
+    ViewMgrTest() : WorldTest(engine::RunSetup().WithScreen(1080, 1920)) {}
+
     ViewMgr* mgr = nullptr;
     engine::GameObject* anchor = nullptr;
 
     void SetUp() override {
         events.clear();
-        engine::Screen::SetDevice(1080, 1920, {0, 0, 1080, 1920});
         for (ViewIndex index : ViewConfig::viewIndices) RegisterRecordingView(index);
         engine::GameObject& canvas = world.CreateObject("Canvas");
         canvas.AddComponent<engine::RectTransform>();
