@@ -9,6 +9,7 @@
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/backends/sdl_draw/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode_limits.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -61,10 +62,9 @@ bool PngHeaderFits(const std::string& file, std::string& problem) {
                head[at + 3];
     };
     uint32_t width = big(16), height = big(20);
-    if (width > static_cast<uint32_t>(kMaxDecodeSide) || height > static_cast<uint32_t>(kMaxDecodeSide) ||
-        uint64_t{width} * height > static_cast<uint64_t>(kMaxDecodePixels)) {
-        problem = file + ": a PNG of " + std::to_string(width) + "x" + std::to_string(height) +
-                  " pixels is outside the decoding limits";
+    std::string outside = CheckDecodeLimits(width, height, "a PNG");
+    if (!outside.empty()) {
+        problem = file + ": " + outside;
         return false;
     }
     return true;
@@ -299,7 +299,7 @@ void PictureCache::Work() {
         lock.unlock();
         // The document is read-only once loaded, and the decoder keeps no shared state.
         DecodedPicture picture = DecodeSvg(*job.bytes, job.width, job.height, *job.layer);
-        Finished done{std::move(job), std::move(picture), false};
+        Finished done{std::move(job), std::move(picture), {}};
         if (done.picture.error.empty()) {
             if (done.job.tint != kNoTint) Tint(done.picture.pixels, done.job.tint);
             done.opacity = OpacityOf(done.picture);

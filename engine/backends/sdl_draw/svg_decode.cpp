@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "engine/backends/sdl_draw/rsvg_library.hpp"
+#include "engine/backends/sdl_draw/svg_decode_limits.hpp"
 
 namespace engine {
 
 namespace {
-
-// A declared size above this is not a picture this game draws (and would overflow int maths).
-constexpr double kMaxDeclaredSide = 1e6;
 
 struct GObjectFree {
     const RsvgLibrary* rsvg;
@@ -55,11 +53,8 @@ Document Open(std::string_view bytes) {
             doc.height = viewBox.height;
         }
     }
-    if (!(doc.width > 0 && doc.height > 0 && doc.width <= kMaxDeclaredSide &&
-          doc.height <= kMaxDeclaredSide)) {
-        doc.error = "the SVG declares no usable size";
-        doc.handle.reset();
-    }
+    doc.error = DeclaredSvgSize(doc.width, doc.height).error;
+    if (!doc.error.empty()) doc.handle.reset();
     return doc;
 }
 
@@ -74,23 +69,14 @@ uint32_t Unpremultiply(uint32_t argb) {
 
 SvgSize ReadSvgSize(std::string_view bytes) {
     Document doc = Open(bytes);
-    SvgSize size;
-    size.error = doc.error;
-    if (doc.error.empty()) {
-        size.width = static_cast<int>(std::ceil(doc.width));
-        size.height = static_cast<int>(std::ceil(doc.height));
-    }
-    return size;
+    if (!doc.error.empty()) return {0, 0, doc.error};
+    return DeclaredSvgSize(doc.width, doc.height);
 }
 
 DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::string_view layer) {
     DecodedPicture out;
-    if (width <= 0 || height <= 0 || width > kMaxDecodeSide || height > kMaxDecodeSide ||
-        int64_t{width} * height > kMaxDecodePixels) {
-        out.error = "a raster of " + std::to_string(width) + "x" + std::to_string(height) +
-                    " pixels is outside the decoding limits";
-        return out;
-    }
+    out.error = CheckDecodeLimits(width, height);
+    if (!out.error.empty()) return out;
     Document doc = Open(bytes);
     if (!doc.error.empty()) {
         out.error = doc.error;

@@ -1,7 +1,5 @@
-// The browser build's SVG decoder: librsvg does not build for the browser, so the document's markup
-// is checked strictly first (svg_markup_check.hpp) and only a sound document reaches nanosvg (from
-// Debian's SDL2_image sources), which would draw a file cut short as if it were whole.
-#ifdef __EMSCRIPTEN__
+#include "engine/backends/sdl_draw/svg_decode_nanosvg.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,24 +7,27 @@
 #include <memory>
 #include <string>
 
-#include "engine/backends/sdl_draw/svg_decode.hpp"
+#include "engine/backends/sdl_draw/svg_decode_limits.hpp"
 #include "engine/backends/sdl_draw/svg_markup_check.hpp"
 
 #include <SDL.h>  // SDL2_image's copy names SDLCALL
 
+// Its own code, not ours: its warnings are not this build's (a system include keeps GCC quiet).
+#ifdef __clang__
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
+#endif
 #define NANOSVG_IMPLEMENTATION
 #include <nanosvg.h>
 #define NANOSVGRAST_IMPLEMENTATION
 #include <nanosvgrast.h>
+#ifdef __clang__
 #pragma clang diagnostic pop
+#endif
 
 namespace engine {
 
 namespace {
-
-constexpr float kMaxDeclaredSide = 1e6f;
 
 struct ImageFree {
     void operator()(NSVGimage* image) const { nsvgDelete(image); }
@@ -56,11 +57,8 @@ Document Open(std::string_view bytes, std::string_view layer = {}) {
         doc.error = "not an SVG document";
         return doc;
     }
-    float w = doc.image->width, h = doc.image->height;
-    if (!(w > 0 && h > 0 && w <= kMaxDeclaredSide && h <= kMaxDeclaredSide)) {
-        doc.error = "the SVG declares no usable size";
-        doc.image.reset();
-    }
+    doc.error = DeclaredSvgSize(doc.image->width, doc.image->height).error;
+    if (!doc.error.empty()) doc.image.reset();
     return doc;
 }
 
@@ -97,25 +95,16 @@ void Stretch(NSVGimage* image, float sx, float sy) {
 
 }  // namespace
 
-SvgSize ReadSvgSize(std::string_view bytes) {
+SvgSize ReadSvgSizeNanosvg(std::string_view bytes) {
     Document doc = Open(bytes);
-    SvgSize size;
-    size.error = doc.error;
-    if (doc.error.empty()) {
-        size.width = static_cast<int>(std::ceil(doc.image->width));
-        size.height = static_cast<int>(std::ceil(doc.image->height));
-    }
-    return size;
+    if (!doc.error.empty()) return {0, 0, doc.error};
+    return DeclaredSvgSize(doc.image->width, doc.image->height);
 }
 
-DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::string_view layer) {
+DecodedPicture DecodeSvgNanosvg(std::string_view bytes, int width, int height, std::string_view layer) {
     DecodedPicture out;
-    if (width <= 0 || height <= 0 || width > kMaxDecodeSide || height > kMaxDecodeSide ||
-        int64_t{width} * height > kMaxDecodePixels) {
-        out.error = "a raster of " + std::to_string(width) + "x" + std::to_string(height) +
-                    " pixels is outside the decoding limits";
-        return out;
-    }
+    out.error = CheckDecodeLimits(width, height);
+    if (!out.error.empty()) return out;
     Document doc = Open(bytes, layer);
     if (!doc.error.empty()) {
         out.error = doc.error;
@@ -141,5 +130,13 @@ DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::str
     return out;
 }
 
-}  // namespace engine
+#ifdef __EMSCRIPTEN__
+SvgSize ReadSvgSize(std::string_view bytes) {
+    return ReadSvgSizeNanosvg(bytes);
+}
+DecodedPicture DecodeSvg(std::string_view bytes, int width, int height, std::string_view layer) {
+    return DecodeSvgNanosvg(bytes, width, height, layer);
+}
 #endif
+
+}  // namespace engine
