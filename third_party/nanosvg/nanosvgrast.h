@@ -606,9 +606,11 @@ static void nsvg__straightJoin(NSVGrasterizer* r, NSVGpoint* left, NSVGpoint* ri
 static int nsvg__curveDivs(float r, float arc, float tol)
 {
 	float da = acosf(r / (r + tol)) * 2.0f;
-	int divs = (int)ceilf(arc / da);
-	if (divs < 2) divs = 2;
-	return divs;
+	/* Volleytone: a huge (or infinite) line width made this beyond int; 1024 divisions are more
+	   than any raster shows, and "not a number" is 2. */
+	float divs = ceilf(arc / da);
+	if (!(divs >= 2)) return 2;
+	return divs > 1024 ? 1024 : (int)divs;
 }
 
 static void nsvg__expandStroke(NSVGrasterizer* r, NSVGpoint* points, int npoints, int closed, int lineJoin, int lineCap, float lineWidth)
