@@ -82,27 +82,194 @@ addToLibrary({
     Module.vtFetches?.get(state)?.abort('abort');
   },
 
-  // The data folder on IndexedDB (web/browser_storage.hpp): mounted, then read in.
-  vt_storage_mount__deps: ['$FS', '$IDBFS'],
+  // The data folder on IndexedDB (web/browser_storage.hpp): mounted, read in, then committed back
+  // by a worker of its own whenever a store syncs the folder. The database keeps IDBFS's form (one
+  // entry per path: timestamp, mode, contents), so folders stored by earlier builds read in.
+  vt_storage_mount__deps: ['$FS', '$IDBFS', '$MEMFS', '$PATH', '$stringToNewUTF8'],
   vt_storage_mount__proxy: 'sync',
-  vt_storage_mount: (folderPtr) => {
+  vt_storage_mount: (folderPtr, settledPtr, durablePtr) => {
     const folder = UTF8ToString(folderPtr);
     Module.vtStorage = null;
+    let mount;
     try {
       FS.mkdirTree(folder);
-      FS.mount(IDBFS, { autoPersist: true }, folder);
+      mount = FS.mount(IDBFS, {}, folder).mount;
     } catch (e) {
       Module.vtStorage = `cannot mount the data folder: ${e}`;
       return;
     }
+    // Every write or truncation gives the file a new version, so a commit takes only what changed.
+    const file = MEMFS.ops_table.file;
+    const write = file.stream.write;
+    file.stream.write = (stream, ...rest) => {
+      stream.node.vtVersion = (stream.node.vtVersion || 0) + 1;
+      return write(stream, ...rest);
+    };
+    const setattr = file.node.setattr;
+    file.node.setattr = (node, attr) => {
+      if (attr.size !== undefined) node.vtVersion = (node.vtVersion || 0) + 1;
+      return setattr(node, attr);
+    };
+    const store = {
+      folder,
+      worker: null,
+      requested: 0, // the last commit handed to the worker
+      confirmed: new Map(), // path -> [node, version] as IndexedDB holds it
+      pending: new Map(), // commit -> what it writes, applied to `confirmed` once it completes
+      pageRequested: 0, // the page thread's commits so far
+      pageWaiting: [], // [page commit, commit] not yet stored
+      pageStored: 0,
+    };
+    const nodes = () => {
+      const found = new Map();
+      const folders = [folder];
+      while (folders.length) {
+        const dir = folders.pop();
+        for (const name of FS.readdir(dir)) {
+          if (name === '.' || name === '..') continue;
+          const path = PATH.join2(dir, name);
+          const node = FS.lookupPath(path).node;
+          found.set(path, node);
+          if (FS.isDir(node.mode)) folders.push(path);
+        }
+      }
+      return found;
+    };
+    store.nodes = nodes;
     FS.syncfs(true, (error) => {
-      Module.vtStorage = error ? `the browser keeps no data for this page (${error})` : '';
+      if (error) {
+        Module.vtStorage = `the browser keeps no data for this page (${error})`;
+        return;
+      }
+      for (const [path, node] of nodes()) store.confirmed.set(path, [node, node.vtVersion || 0]);
+      const worker = new Worker(URL.createObjectURL(new Blob([`(${storageWorker})()`], { type: 'text/javascript' })));
+      worker.postMessage({ name: mount.mountpoint, memory: wasmMemory, settled: settledPtr, durable: durablePtr });
+      worker.onmessage = (e) => {
+        const { commit, ok, why } = e.data;
+        const done = store.pending.get(commit);
+        store.pending.delete(commit);
+        if (!ok) {
+          store.tell(() => Module._vt_storage_refused(stringToNewUTF8(why)));
+          return;
+        }
+        for (const [path, node, version] of done.puts) store.confirmed.set(path, [node, version]);
+        for (const path of done.deletes) store.confirmed.delete(path);
+        let stored = store.pageStored;
+        while (store.pageWaiting.length && store.pageWaiting[0][1] <= commit) stored = store.pageWaiting.shift()[0];
+        store.report(stored);
+      };
+      store.worker = worker;
+      Module.vtStorage = '';
     });
+    // Tells the game, unless its run is over (a commit may be answered after the page's game ended).
+    store.tell = (call) => {
+      try {
+        call();
+      } catch (e) {}
+    };
+    store.report = (stored) => {
+      if (stored <= store.pageStored) return;
+      store.pageStored = stored;
+      store.tell(() => Module._vt_storage_stored(stored));
+    };
+    Module.vtStore = store;
+
+    // The worker: one IndexedDB transaction per commit, in order, each answered in the shared
+    // counters the committing threads wait on and to the page.
+    function storageWorker() {
+      let heap, settledAt, durableAt, db;
+      let queue = Promise.resolve();
+      const answer = (commit, ok, why) => {
+        const view = new Int32Array(heap.buffer);
+        if (ok) Atomics.store(view, durableAt, commit);
+        Atomics.store(view, settledAt, commit);
+        Atomics.notify(view, settledAt);
+        postMessage({ commit, ok, why });
+      };
+      const write = (m) =>
+        new Promise((resolve) => {
+          const finish = (ok, why) => {
+            answer(m.commit, ok, why);
+            resolve();
+          };
+          try {
+            const t = db.transaction(['FILE_DATA'], 'readwrite', { durability: 'strict' });
+            const files = t.objectStore('FILE_DATA');
+            for (const [path, entry] of m.puts) files.put(entry, path);
+            for (const path of m.deletes) files.delete(path);
+            t.oncomplete = () => finish(true);
+            t.onabort = () => finish(false, String(t.error || 'aborted'));
+          } catch (e) {
+            finish(false, String(e));
+          }
+        });
+      onmessage = (e) => {
+        const m = e.data;
+        if (m.memory) {
+          heap = m.memory;
+          settledAt = m.settled >> 2;
+          durableAt = m.durable >> 2;
+          db = new Promise((resolve, reject) => {
+            const request = indexedDB.open(m.name, 21);
+            request.onsuccess = () => resolve(request.result);
+            request.onerror = () => reject(request.error);
+          });
+          queue = db.then((opened) => {
+            db = opened;
+          });
+          return;
+        }
+        queue = queue.then(
+          () => write(m),
+          (e) => answer(m.commit, false, `cannot open IndexedDB: ${e}`),
+        );
+      };
+    }
   },
 
   vt_storage_problem__deps: ['$stringToNewUTF8'],
   vt_storage_problem__proxy: 'sync',
   vt_storage_problem: () => (Module.vtStorage === null || Module.vtStorage === undefined ? 0 : stringToNewUTF8(Module.vtStorage)),
+
+  // Hands the folder's changes since what IndexedDB confirmed to the worker (web/browser_storage.hpp).
+  vt_storage_commit__deps: ['$FS', '$MEMFS'],
+  vt_storage_commit__proxy: 'sync',
+  vt_storage_commit: (fromPageThread) => {
+    const store = Module.vtStore;
+    if (!store || !store.worker) return 0;
+    const now = store.nodes();
+    const puts = [];
+    const entries = [];
+    for (const [path, node] of now) {
+      const version = node.vtVersion || 0;
+      const held = store.confirmed.get(path);
+      if (held && held[0] === node && held[1] === version) continue;
+      puts.push([path, node, version]);
+      const entry = { timestamp: new Date(node.timestamp), mode: node.mode };
+      if (FS.isFile(node.mode)) entry.contents = MEMFS.getFileDataAsTypedArray(node).slice();
+      entries.push([path, entry]);
+    }
+    const deletes = [...store.confirmed.keys()].filter((path) => !now.has(path));
+    let commit = 0;
+    if (puts.length || deletes.length) {
+      commit = ++store.requested;
+      store.pending.set(commit, { puts, deletes });
+      store.worker.postMessage({ commit, puts: entries, deletes });
+    } else if (store.pending.size) {
+      commit = store.requested;
+    }
+    if (fromPageThread) {
+      const page = ++store.pageRequested;
+      if (commit) {
+        store.pageWaiting.push([page, commit]);
+      } else {
+        // The folder as it is is stored already, and with it every commit before.
+        store.pageWaiting.length = 0;
+        queueMicrotask(() => store.report(page));
+      }
+    }
+    return commit;
+  },
 
   // One buzz of `ms` milliseconds where the browser can vibrate; nothing (and no error) elsewhere.
   // Its dependencies are SDL's: its audio resumes the page's audio context on the first tap

@@ -35,7 +35,7 @@ DurableFile::DurableFile(std::filesystem::path folder, std::string name, std::st
       backupTemp_(name_ + ".bak.tmp"),
       tag_(std::move(tag)),
       unsaved_("; " + std::move(unsaved)),
-      fs_(fs ? fs : &PrefsFileSystem::Posix()) {}
+      fs_(fs ? fs : &PrefsFileSystem::Default()) {}
 
 DurableFile::DurableFile(DurableFile&& other) noexcept
     : folder_(std::move(other.folder_)),

@@ -10,6 +10,11 @@
 // says why in one warning, and starts from the backup (else from nothing). Failures are logged, prefixed with
 // the owner's tag ("prefs: ..."), and reported by the return value; nothing here throws.
 //
+// In a browser page the folder sync is the commit to the browser's storage (web/browser_storage.hpp):
+// from a worker thread Save returns once the browser's storage holds the file; from the page's own
+// thread, which must not wait, it returns once the commit is under way and the page acknowledges
+// the commit when the browser's storage holds it.
+//
 // Not thread-safe: one file belongs to one thread.
 #include <cstddef>
 #include <filesystem>
@@ -34,7 +39,7 @@ public:
 
     // The file `name` in `folder`; `tag` starts every log line, and `unsaved` ends each line about
     // a failed save, saying what becomes of the change. `fs` (not owned) replaces the POSIX calls;
-    // null uses them. An empty folder is a file that lives nowhere: Load finds
+    // null uses PrefsFileSystem::Default(). An empty folder is a file that lives nowhere: Load finds
     // nothing and Save succeeds without writing.
     DurableFile(std::filesystem::path folder, std::string name, std::string tag, std::string unsaved,
                 PrefsFileSystem* fs = nullptr);

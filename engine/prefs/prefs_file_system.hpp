@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "engine/core/use_scope.hpp"
+
 namespace engine {
 
 class PrefsFileSystem {
@@ -14,6 +16,11 @@ public:
 
     // The process-wide POSIX implementation.
     static PrefsFileSystem& Posix();
+    // What a store given no file system goes through: Posix(), unless a platform whose folder
+    // sync must do more (a browser page, where it commits the folder to the browser's storage)
+    // put its own in place with UseAsDefault before the stores were opened.
+    static PrefsFileSystem& Default() { return default_ ? *default_ : Posix(); }
+    static UseScope<PrefsFileSystem> UseAsDefault(PrefsFileSystem* fs) { return {default_, fs}; }
 
     // Each mirrors its POSIX namesake relative to the folder descriptor `dir` (AT_FDCWD allowed):
     // returns what the call returns, and on failure -1 with errno set.
@@ -25,6 +32,9 @@ public:
     virtual int Rename(int dir, const char* from, const char* to);
     virtual int Link(int dir, const char* from, const char* to);
     virtual int Unlink(int dir, const char* name);
+
+private:
+    static inline PrefsFileSystem* default_ = nullptr;
 };
 
 }  // namespace engine

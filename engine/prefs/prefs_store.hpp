@@ -11,6 +11,13 @@
 // the truth and the next successful write saves all of it. A write that would make the file larger
 // than the 64 MiB the store reads back is refused and undone instead (an error says so).
 //
+// In a browser page the store lives on the page's thread, which draws the game's frames and must
+// not wait for the browser's storage: a write returns once the page's file system holds it and
+// its commit to the browser's storage (IndexedDB) is under way, and the page acknowledges the
+// commit with a `stored` trace event once that storage holds it (web/browser_storage.hpp). A tab
+// killed after the acknowledgement keeps the write; one killed before keeps the store as it was
+// at an earlier commit, never a mix.
+//
 // File form (keys sorted by byte value, one value per line):
 //   {"version":1,"values":{
 //   "music":{"t":"float","v":0.5},
@@ -38,7 +45,7 @@ class PrefsStore {
 public:
     // Opens (or starts) the store in `folder`, creating the folder when missing. Never throws for
     // a bad or missing file: see the header comment for what happens to one that cannot be read.
-    // `fs` (not owned) replaces the POSIX calls; null uses them.
+    // `fs` (not owned) replaces the POSIX calls; null uses PrefsFileSystem::Default().
     explicit PrefsStore(std::filesystem::path folder, PrefsFileSystem* fs = nullptr);
     // A store that lives in memory only: writes succeed and persist nothing.
     static PrefsStore MemoryOnly();

@@ -103,6 +103,27 @@ function tapPlaces() {
   return { close, viper, weapon, back, wasp };
 }
 
+// The address a server process prints when it listens ("serving http://…/"), waited for up to
+// `seconds`; fails naming `what` and the end of what it said when it stops or does not print it.
+function addressOf(child, seconds, what) {
+  let said = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${what} gave no address within ${seconds} s:\n${said.slice(-2000)}`)), seconds * 1000);
+    child.stdout.on('data', (chunk) => {
+      said += chunk;
+      const m = said.match(/serving (http:\/\/\S+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`${what} stopped with ${code} before serving:\n${said.slice(-2000)}`));
+    });
+  });
+}
+
 describe('the page in headless Chromium', () => {
   let server;
   let browser;
@@ -113,19 +134,7 @@ describe('the page in headless Chromium', () => {
     server = spawn('python3', [path.join(root, 'web/serve.py'), env('VT_WEB_PAGE'), '--port', '0'], {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
-    address = await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error('the server did not start within 30 s')), 30_000);
-      let text = '';
-      server.stdout.on('data', (chunk) => {
-        text += chunk;
-        const m = text.match(/serving (http:\/\/\S+)/);
-        if (m) {
-          clearTimeout(timer);
-          resolve(m[1]);
-        }
-      });
-      server.on('exit', (code) => reject(new Error(`the server stopped with ${code}`)));
-    });
+    address = await addressOf(server, 30, 'the server');
     const require = createRequire(path.join(env('VT_WEB_NODE_MODULES'), 'playwright-core', 'package.json'));
     const { chromium } = require('playwright-core');
     browser = await chromium.launch({
@@ -139,22 +148,12 @@ describe('the page in headless Chromium', () => {
     server?.kill();
   });
 
-  test('touches close the ad, open a weapon and fire; an unlock survives a reload; no errors', async () => {
-    const places = tapPlaces();
-    const context = await browser.newContext({
-      viewport: { width: 360, height: 780 },
-      deviceScaleFactor: 3,
-      hasTouch: true,
-      isMobile: true,
+  // A player on `page`: its trace events so far, and a wait for one.
+  const player = (page) => {
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+      if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
     });
-    const watch = (p) => {
-      p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-      p.on('console', (m) => {
-        if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
-      });
-    };
-    const page = await context.newPage();
-    watch(page);
     const events = () => page.evaluate(() => window.volleytone.events);
     // Waits (up to `seconds`) for a trace event matching `match`, tapping `retap` meanwhile if given.
     const waitFor = async (what, match, seconds, retap) => {
@@ -170,13 +169,29 @@ describe('the page in headless Chromium', () => {
         await page.waitForTimeout(retap ? 1000 : 100);
       }
     };
-    const ad = (format, phase) => (e) => e.event === 'ad' && e.format === format && e.phase === phase;
-    const view = (name, phase) => (e) => e.event === 'view' && e.name === name && e.phase === phase;
+    return { events, waitFor };
+  };
+  const phone = () =>
+    browser.newContext({ viewport: { width: 360, height: 780 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const ad = (format, phase) => (e) => e.event === 'ad' && e.format === format && e.phase === phase;
+  const view = (name, phase) => (e) => e.event === 'view' && e.name === name && e.phase === phase;
+  const waspUnlocked = (e) => e.event === 'prefs' && e.key === 'DataPlayer' && e.value.includes('6_Wasp PDW');
 
+  // Opens the page with the trace on, closes the launch ad and waits for the home list.
+  const openHome = async (page, waitFor, places) => {
     await page.goto(`${address}?arg=--trace&arg=-`);
     await waitFor('launch ad', ad('app_open', 'displayed'), 60);
     await waitFor('launch ad closed by a tap', ad('app_open', 'hidden'), 30, places.close);
     await waitFor('home list', view('StartView', 'shown'), 30);
+  };
+
+  test('touches close the ad, open a weapon and fire; an unlock survives a reload; no errors', async () => {
+    const places = tapPlaces();
+    const context = await phone();
+    const page = await context.newPage();
+    const { events, waitFor } = player(page);
+
+    await openHome(page, waitFor, places);
 
     await page.touchscreen.tap(places.viper.x, places.viper.y);
     await waitFor('weapon screen', view('PlayView', 'shown'), 30);
@@ -203,7 +218,7 @@ describe('the page in headless Chromium', () => {
     await page.touchscreen.tap(places.wasp.x, places.wasp.y);
     await waitFor('rewarded ad', ad('reward', 'displayed'), 30);
     await waitFor('reward', ad('reward', 'reward'), 30);
-    const stored = (await events()).filter((e) => e.event === 'prefs' && e.key === 'DataPlayer' && e.value.includes('6_Wasp PDW'));
+    const stored = (await events()).filter(waspUnlocked);
     assert.ok(stored.length > 0, 'the unlock is stored');
     await waitFor('rewarded ad closed by a tap', ad('reward', 'hidden'), 30, places.close);
 
@@ -248,6 +263,73 @@ describe('the page in headless Chromium', () => {
     assert.ok(roundsInStrip(shot) > 1, 'the magazine strip is drawn');
     await context.close();
     assert.deepEqual(seen, []);
+  });
+  test('a stored unlock outlives a tab killed right after the page acknowledged it', { timeout: 300_000 }, async () => {
+    const places = tapPlaces();
+    const context = await phone();
+    // The page freezes (in the debugger) at the `stored` event that acknowledges the commit of
+    // the unlock, so nothing the page would do after it can help: the tab is killed there.
+    await context.addInitScript(() => {
+      let target = 0;
+      const watch = (e) => {
+        if (!target && e.event === 'prefs' && e.key === 'DataPlayer' && String(e.value).includes('6_Wasp PDW')) {
+          // The unlock's commit is the page thread's next one.
+          target = Module.vtStore.pageRequested + 1;
+        } else if (target && e.event === 'stored' && e.commits >= target) {
+          debugger; // eslint-disable-line no-debugger
+        }
+      };
+      let record;
+      Object.defineProperty(window, 'volleytone', {
+        configurable: true,
+        get: () => record,
+        set: (value) => {
+          record = value;
+          const push = value.events.push;
+          value.events.push = function (...events) {
+            const n = push.apply(this, events);
+            events.forEach(watch);
+            return n;
+          };
+        },
+      });
+    });
+    const page = await context.newPage();
+    const { waitFor } = player(page);
+    const devtools = await context.newCDPSession(page);
+    await devtools.send('Debugger.enable');
+    const frozen = new Promise((resolve) => devtools.once('Debugger.paused', resolve));
+    await openHome(page, waitFor, places);
+    await page.waitForTimeout(1000);
+    // From here the page may freeze at any moment: nothing is asked of it until it has.
+    await page.touchscreen.tap(places.wasp.x, places.wasp.y);
+    let timer;
+    const paused = await Promise.race([
+      frozen,
+      new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error('the unlock was not acknowledged within 60 s')), 60_000);
+      }),
+    ]).finally(() => clearTimeout(timer));
+    const seen = await devtools.send('Debugger.evaluateOnCallFrame', {
+      callFrameId: paused.callFrames[0].callFrameId,
+      expression: 'JSON.stringify(window.volleytone.events)',
+    });
+    const events = JSON.parse(seen.result.value);
+    assert.ok(events.some(ad('reward', 'reward')), 'the rewarded ad paid out');
+    assert.ok(events.some(waspUnlocked), 'the unlock was stored');
+    const crashed = new Promise((resolve) => page.once('crash', resolve));
+    devtools.send('Page.crash').catch(() => {});
+    await crashed;
+
+    const again = await context.newPage();
+    const next = player(again);
+    await openHome(again, next.waitFor, places);
+    await again.waitForTimeout(1000);
+    await again.touchscreen.tap(places.wasp.x, places.wasp.y);
+    await next.waitFor('the unlocked weapon open at once', view('PlayView', 'shown'), 30);
+    assert.equal((await next.events()).filter(ad('reward', 'show')).length, 0, 'no rewarded ad this time');
+    await context.close();
+    assert.deepEqual(problems, []);
   });
 });
 
@@ -298,5 +380,64 @@ describe('the page benchmark', () => {
       assert.equal(r.status, 2, `${args.join(' ')}: ${r.stdout}${r.stderr}`);
       assert.match(r.stderr, said);
     }
+  });
+});
+
+// The command the README gives for playing in a browser, run as written (on a free port): it builds
+// what is missing, prints the address, serves the page with the headers the game's threads need,
+// and stops cleanly on Ctrl-C.
+describe('./run --web', () => {
+  test('serves the page and the game with the cross-origin isolation headers, then stops on Ctrl-C', { timeout: 3_600_000 }, async () => {
+    const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+    assert.ok(readme.includes('./run --web [--bind ADDRESS] [--port PORT]'), 'the README gives the command');
+    // Its own process group, so Ctrl-C reaches whatever it runs at the moment, as from a terminal.
+    const run = spawn(path.join(root, 'run'), ['--web', '--port', '0'], {
+      cwd: root,
+      stdio: ['ignore', 'pipe', 'pipe'],
+      detached: true,
+    });
+    const ctrlC = (signal) => {
+      try {
+        process.kill(-run.pid, signal);
+      } catch {}
+    };
+    let complaints = '';
+    run.stderr.on('data', (chunk) => {
+      complaints += chunk;
+    });
+    const exited = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
+    try {
+      // Building from nothing takes minutes; the address line ends the wait as soon as it comes.
+      const address = await addressOf(run, 3000, './run --web');
+      assert.match(address, /^http:\/\/127\.0\.0\.1:[1-9][0-9]*\/$/);
+      const files = [
+        ['', 'text/html', (body) => body.toString().includes('<script src="volleytone.js">')],
+        ['volleytone.js', 'text/javascript', (body) => body.length > 10_000],
+        ['volleytone.wasm', 'application/wasm', (body) => body.subarray(0, 4).equals(Buffer.from('\0asm', 'binary'))],
+        ['volleytone.data', 'application/octet-stream', (body) => body.length > 100_000],
+      ];
+      for (const [name, type, looksRight] of files) {
+        const answer = await fetch(address + name);
+        assert.equal(answer.status, 200, name);
+        assert.equal(answer.headers.get('content-type')?.split(';')[0], type, name);
+        assert.equal(answer.headers.get('cross-origin-opener-policy'), 'same-origin', name);
+        assert.equal(answer.headers.get('cross-origin-embedder-policy'), 'require-corp', name);
+        assert.equal(answer.headers.get('cross-origin-resource-policy'), 'same-origin', name);
+        assert.ok(looksRight(Buffer.from(await answer.arrayBuffer())), `${name} is what the page needs`);
+      }
+      assert.equal((await fetch(address + 'no-such-file')).status, 404);
+    } finally {
+      ctrlC('SIGINT');
+    }
+    let timer;
+    const end = await Promise.race([
+      exited,
+      new Promise((resolve) => {
+        timer = setTimeout(() => resolve({ code: 'still running 30 s after Ctrl-C' }), 30_000);
+      }),
+    ]).finally(() => clearTimeout(timer));
+    if (end.code === 'still running 30 s after Ctrl-C') ctrlC('SIGKILL');
+    assert.deepEqual(end, { code: 0, signal: null }, complaints.slice(-2000));
+    assert.doesNotMatch(complaints, /Traceback/);
   });
 });
