@@ -408,7 +408,9 @@ describe('./run --web', () => {
     const exited = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
     try {
       // Building from nothing takes minutes; the address line ends the wait as soon as it comes.
-      const address = await addressOf(run, 3000, './run --web');
+      const address = await addressOf(run, 3000, './run --web').catch((e) => {
+        throw new Error(`${e.message}\n${complaints.slice(-3000)}`);
+      });
       assert.match(address, /^http:\/\/127\.0\.0\.1:[1-9][0-9]*\/$/);
       const files = [
         ['', 'text/html', (body) => body.toString().includes('<script src="volleytone.js">')],
