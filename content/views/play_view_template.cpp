@@ -70,24 +70,28 @@ void BuildPlayView(engine::GameObject& root) {
     auto& view = root.AddComponent<Varnexa::PlayView>();
     view.viewIndex = Varnexa::ViewIndex::PlayView;
     view.baseViewAnimation = engine::Ref<Varnexa::BaseViewAnimation>(&animation);
-    // The parts that work on the whole screen sit beside the view; the framer's late-frame step
-    // comes right after the view's own steps.
-    auto& weapons = root.AddComponent<Varnexa::WeaponCache>();
-    auto& hider = root.AddComponent<Varnexa::ControlsHider>();
-    auto& framer = root.AddComponent<Varnexa::WeaponFramer>();
-    view._weapons = engine::Ref<Varnexa::WeaponCache>(&weapons);
+    // The view's parts, on an object of their own that holds nothing: the searches that walk up
+    // from a control (layout, fading) never pass them, and coming right after the view's fade
+    // holder, their steps run right after the view's own.
+    engine::GameObject& parts = ui::Rect(root, "Parts", {0, 0}, {0, 0});
+    auto& strip = parts.AddComponent<Varnexa::BulletStrip>();
+    auto& weapons = parts.AddComponent<Varnexa::WeaponCache>();
+    auto& skins = parts.AddComponent<Varnexa::SkinColumn>();
+    auto& hider = parts.AddComponent<Varnexa::ControlsHider>();
+    auto& screenFlash = parts.AddComponent<Varnexa::ScreenFlash>();
+    auto& framer = parts.AddComponent<Varnexa::WeaponFramer>();
+    view._strip = hider._strip = engine::Ref<Varnexa::BulletStrip>(&strip);
+    view._weapons = framer._weapons = engine::Ref<Varnexa::WeaponCache>(&weapons);
+    view._skins = framer._skins = engine::Ref<Varnexa::SkinColumn>(&skins);
     view._hider = engine::Ref<Varnexa::ControlsHider>(&hider);
+    view._flash = engine::Ref<Varnexa::ScreenFlash>(&screenFlash);
     view._framer = engine::Ref<Varnexa::WeaponFramer>(&framer);
-    framer._weapons = engine::Ref<Varnexa::WeaponCache>(&weapons);
 
     // The flash first, so that it lies under the controls; it never takes a touch from the play area.
     // It covers the whole screen, unsafe bands included.
-    engine::GameObject& flashObject = ui::Stretched(root, "Flash");
-    auto& flash = ui::AddImage(flashObject, "", engine::Color(1, 1, 1, 0));
+    auto& flash = ui::AddImage(ui::Stretched(root, "Flash"), "", engine::Color(1, 1, 1, 0));
     flash.raycastTarget = false;
-    auto& screenFlash = flashObject.AddComponent<Varnexa::ScreenFlash>();
     screenFlash._flashImg = engine::Ref<engine::Image>(&flash);
-    view._flash = engine::Ref<Varnexa::ScreenFlash>(&screenFlash);
 
     // Every control sits inside the screen's safe area, clear of notches and system bars.
     engine::GameObject& safe = ui::Stretched(root, "SafeArea");
@@ -136,8 +140,6 @@ void BuildPlayView(engine::GameObject& root) {
     areaRect.anchorMin = {0, 1};
     areaRect.anchorMax = {1, 1};
     areaRect.pivot = {0.5f, 1};
-    auto& strip = bulletArea.AddComponent<Varnexa::BulletStrip>();
-    view._strip = hider._strip = engine::Ref<Varnexa::BulletStrip>(&strip);
     engine::GameObject& bullets = ui::Stretched(bulletArea, "Bullets");
     strip._parentBullets = engine::Ref<engine::GameObject>(&bullets);
     strip._prefabsBullets = engine::Templates::Load(kBulletIcon);
@@ -162,9 +164,7 @@ void BuildPlayView(engine::GameObject& root) {
     auto& dockRect = *dock.GetComponent<engine::RectTransform>();
     dockRect.anchorMin = dockRect.anchorMax = dockRect.pivot = {1, 0};
     dock.SetLocalScale({kSkinScale, kSkinScale, 1});
-    auto& skins = dock.AddComponent<Varnexa::SkinColumn>();
     skins._skinDock = engine::Ref<engine::RectTransform>(&dockRect);
-    view._skins = framer._skins = engine::Ref<Varnexa::SkinColumn>(&skins);
     engine::GameObject& options = ui::Rect(dock, "Options", {0, 0}, {248, 348});
     auto& optionsRect = *options.GetComponent<engine::RectTransform>();
     optionsRect.anchorMin = optionsRect.anchorMax = {0.5f, 0};

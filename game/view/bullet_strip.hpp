@@ -2,7 +2,7 @@
 // The weapon screen's magazine strip: one icon per round (a bomb's charges show the bomb's own
 // icon), laid out in rows that fit a whole magazine, emptied shot by shot and refilled a second
 // after the last; the infinity badge stands in its place while ammunition is infinite. The icons
-// are made once and reused for every smaller magazine. On the strip's area (BulletArea).
+// are made once and reused for every smaller magazine. On the weapon screen's Parts.
 #include <cstdint>
 
 #include "engine/assets/asset_refs.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The weapon screen's eye button at work: it shrinks the controls (and the magazine strip, unless
 // ammunition is infinite) away to leave the weapon alone on the screen, and brings them back.
-// The eye itself stays. On the weapon screen's root.
+// The eye itself stays. On the weapon screen's Parts.
 #include <vector>
 
 #include "engine/assets/asset_refs.hpp"

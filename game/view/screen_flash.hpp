@@ -2,7 +2,7 @@
 // The weapon screen's flash on a flashing shot: the full-screen overlay flashes and the phone's
 // torch strobes (on, 0.05 s, off). With reduced flashing the overlay stays dark and the torch
 // strobes at most once in _reducedFlashGap of real time. Leaving the screen, or the app, stops a
-// strobe mid-flash: the torch must not stay lit. On the overlay.
+// strobe mid-flash: the torch must not stay lit. On the weapon screen's Parts.
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"

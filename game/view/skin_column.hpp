@@ -1,7 +1,8 @@
 #pragma once
 // The weapon screen's column of skin buttons (each child carries a SkinGunButton), sized to the
 // weapon's skins; it grows up from the bottom of its dock at the lower right, which stands beside
-// the fire modes where the screen leaves room for it there and above them otherwise. On the dock.
+// the fire modes where the screen leaves room for it there and above them otherwise. On the weapon
+// screen's Parts.
 #include <vector>
 
 #include "engine/assets/asset_refs.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The weapons the weapon screen has shown: each is made the first time under the holder (the
 // object tagged "GameController") and reused on every later showing; none is destroyed during
-// the run. On the weapon screen's root.
+// the run. On the weapon screen's Parts.
 #include <map>
 #include <string>
 

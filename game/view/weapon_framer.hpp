@@ -1,7 +1,7 @@
 #pragma once
 // Frames the weapon shown in the weapon screen's open play area: scales the weapons' holder and
 // places the weapon centred in the area, clear of the skins column, again whenever the weapon,
-// the screen or the area changed. On the weapon screen's root, where its late-frame step runs
+// the screen or the area changed. On the weapon screen's Parts, where its late-frame step runs
 // right after the view's.
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
