@@ -18,7 +18,9 @@ int ParseInt(const std::string& text, const std::string& option) {
 
 void ParseSize(const std::string& text, const std::string& option, int& width, int& height) {
     size_t x = text.find('x');
-    if (x == std::string::npos) throw OptionError(option + ": '" + text + "' is not WIDTHxHEIGHT");
+    // The whole value is named: "10x" has no height to quote on its own.
+    if (x == std::string::npos || x == 0 || x + 1 == text.size())
+        throw OptionError(option + ": '" + text + "' is not WIDTHxHEIGHT");
     width = ParseInt(text.substr(0, x), option);
     height = ParseInt(text.substr(x + 1), option);
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {

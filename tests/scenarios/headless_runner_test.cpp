@@ -155,6 +155,8 @@ TEST_F(HeadlessRunner, BadInputStopsWithExitCodeTwoAndNamesTheProblem) {
         {"wait 0.1\ntap /Nowhere/Button\n", "", "script.txt:2: target '/Nowhere/Button' resolves to nothing"},
         {"dump /GameMgr/Missing#2\n", "", "script.txt:1: target"},
         {"wait 1\n", "--screen 10by20", "--screen"},
+        {"wait 1\n", "--screen 10x", "--screen: '10x' is not WIDTHxHEIGHT"},
+        {"wait 1\n", "--screen x20", "--screen: 'x20' is not WIDTHxHEIGHT"},
         {"wait 1\n", "--local-time 2026-13-01T10:00", "--local-time"},
         {"wait 1\n", "--local-time 2026-02-29T10:00", "'2026-02-29T10:00' is not YYYY-MM-DDTHH:MM"},
         {"wait 1\n", "--local-time '2026-1-01T00:00 '", "'2026-1-01T00:00 ' is not YYYY-MM-DDTHH:MM"},
