@@ -76,6 +76,8 @@ TEST_F(DialogInforTest, InTheWindowEveryTextIsSharpAFewFramesAfterTheDialogHasGr
 
     // A frame renders new texts for a few milliseconds of real time and leaves the rest to the
     // next frames, so how many frames the texts take depends on the machine: allow a second.
+    // Pictures asked for at their final size are decoded on a worker, which a loaded machine can
+    // hold back for longer than that: each frame waits for what the last one asked for.
     auto differingPixels = [&] {
         engine::OffscreenFrame exact(kWidth, kHeight);
         exact.Draw(world);
@@ -90,6 +92,7 @@ TEST_F(DialogInforTest, InTheWindowEveryTextIsSharpAFewFramesAfterTheDialogHasGr
     };
     int differing = 0;
     for (int i = 0; i < 60; ++i) {
+        window.renderer().WaitForPictures();
         frame();
         differing = differingPixels();
         if (differing < 20) break;
