@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
+#include "engine/core/run_context.hpp"
 #include "game/core/delayed_actions.hpp"
 #include "game/core/game_events_config.hpp"
 #include "game/data/game_setting_mgr.hpp"
@@ -91,16 +92,23 @@ std::string FireBaseAnalyticsMgr::FormatSuccess(float value) {
     return text;
 }
 
+std::shared_ptr<std::atomic<bool>> FireBaseAnalyticsMgr::Readiness::Flag() {
+    struct RunFlag {
+        std::shared_ptr<std::atomic<bool>> ready = std::make_shared<std::atomic<bool>>(false);
+    };
+    return engine::RunState<RunFlag>().ready;
+}
+
 void FireBaseAnalyticsMgr::Initilize() {
     sdk::AnalyticsSdk* service = sdk::AnalyticsSdk::Current();
     if (!service) {
         engine::Log::Warning("FireBaseAnalyticsMgr: no analytics service; its events are dropped");
         return;
     }
-    service->CheckAndFixDependenciesAsync([](sdk::DependencyStatus status) {
+    service->CheckAndFixDependenciesAsync([ready = Readiness::Flag()](sdk::DependencyStatus status) {
         // On the check's worker thread.
         if (status != sdk::DependencyStatus::Available) return;
-        IsInitFirebaseComplete = true;
+        ready->store(true);
         try {
             StartFetch();
         } catch (...) {

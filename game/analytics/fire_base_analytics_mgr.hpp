@@ -8,6 +8,7 @@
 // Errors: every logging path swallows its errors except the four gated Analytics_SendEvent_*
 // operations below marked "errors reach the caller".
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "game/analytics/config_params.hpp"
@@ -18,9 +19,21 @@ namespace Varnexa {
 
 class FireBaseAnalyticsMgr : public IAnalytics {
 public:
-    // True once the dependency check reported the service available; written by the check's
-    // worker thread, read on the main thread (a reader that still sees false drops one event).
-    static inline std::atomic<bool> IsInitFirebaseComplete{false};
+    // Whether this run's dependency check has reported the service available. The flag is the
+    // run's own, so a fresh world starts without it; the check's worker thread sets it through
+    // the shared flag Initilize hands it, which outlives the run if the answer comes late. Read
+    // on the main thread (a reader that still sees false drops one event).
+    class Readiness {
+    public:
+        explicit operator bool() const { return Flag()->load(); }
+        Readiness& operator=(bool ready) {
+            Flag()->store(ready);
+            return *this;
+        }
+        // The current run's flag, for a thread that sets it later. Main thread only.
+        static std::shared_ptr<std::atomic<bool>> Flag();
+    };
+    static inline Readiness IsInitFirebaseComplete;
 
     // Starts the dependency check; on "available" it sets IsInitFirebaseComplete and fetches
     // remote config (from the check's worker thread).

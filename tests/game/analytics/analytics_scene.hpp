@@ -38,7 +38,6 @@ protected:
     std::optional<engine::UseScope<sdk::AttributionSdk>> attributionInUse;
 
     void SetUp() override {
-        FireBaseAnalyticsMgr::IsInitFirebaseComplete = false;
         bus = &world.CreateObject("Observer").AddComponent<Base::DesignPattern::Observer>();
         // Its start-up stops at the missing screens (logged); its delays are what the tests use.
         game = &world.CreateObject("GameMgr").AddComponent<GameMgr>();
@@ -47,7 +46,6 @@ protected:
     void TearDown() override {
         analytics.reset();
         attribution.reset();
-        FireBaseAnalyticsMgr::IsInitFirebaseComplete = false;
     }
     // (Re)creates the services; answers come 0.1 s after each request.
     void StartServices(sdk::AnalyticsSdkOptions options) {

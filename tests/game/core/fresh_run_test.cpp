@@ -17,6 +17,7 @@
 #include "engine/input/input.hpp"
 #include "game/ads/admob_ads.hpp"
 #include "game/analytics/analytics_service.hpp"
+#include "game/analytics/fire_base_analytics_mgr.hpp"
 #include "game/core/singleton.hpp"
 #include "game/dialog/dialog_gift_weapon.hpp"
 #include "sdk/ads/consent_sdk.hpp"
@@ -65,6 +66,9 @@ const std::vector<Case>& Cases() {
          [] { return engine::Connectivity::IsOnline(); }},
         {"a silenced listener", [](engine::World&) { engine::AudioListener::SetVolume(0); },
          [] { return engine::AudioListener::volume() == 1; }},
+        {"an analytics service found ready",
+         [](engine::World&) { FireBaseAnalyticsMgr::IsInitFirebaseComplete = true; },
+         [] { return !FireBaseAnalyticsMgr::IsInitFirebaseComplete; }},
         {"a registered singleton",
          [](engine::World& w) { w.CreateObject("Registered").AddComponent<Registered>(); },
          [] { return Registered::Instance() == nullptr; }},
