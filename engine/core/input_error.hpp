@@ -15,7 +15,9 @@ public:
     explicit InputError(const std::string& message) : std::runtime_error(message) {}
     // "<file>:<line>: <problem>", or "<file>: <problem>" when `line` is 0.
     InputError(const std::string& file, int line, const std::string& problem)
-        : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + problem),
+        : std::runtime_error(file +
+                             (line > 0 ? std::string(":").append(std::to_string(line)) : std::string()) +
+                             ": " + problem),
           file_(file),
           line_(line) {}
 

@@ -25,8 +25,8 @@ bool RefusedWrites::Report(bool stored, std::string_view what) {
         reported.emplace(what);
     }
     const engine::PrefsStore& store = engine::Prefs::Store();
-    std::string where =
-        store.Persistent() ? "\"" + store.FilePath().string() + "\"" : std::string("the memory-only store");
+    std::string where = store.Persistent() ? std::string("\"").append(store.FilePath().string()).append("\"")
+                                           : std::string("the memory-only store");
     engine::Log::Warning("settings: \"" + std::string(what) + "\" could not be stored in " + where +
                          " (see the error above); play goes on, and this run says so only once");
     return false;

@@ -213,7 +213,7 @@ std::vector<Include> IncludesOf(std::string_view text) {
             // A raw string: R"delim( ... )delim", line breaks and all.
             size_t open = text.find('(', i + 2);
             if (open == std::string_view::npos) break;
-            std::string closing = ")" + std::string(text.substr(i + 2, open - i - 2)) + "\"";
+            std::string closing = std::string(")").append(text.substr(i + 2, open - i - 2)).append("\"");
             size_t close = text.find(closing, open + 1);
             std::string_view body =
                 text.substr(i, close == std::string_view::npos ? close : close + closing.size() - i);
