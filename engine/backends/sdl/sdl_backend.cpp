@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/backends/sdl/sdl_audio_output.hpp"
-#include "engine/backends/sdl_draw/rsvg_library.hpp"
 #include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
@@ -86,6 +85,20 @@ bool GpuReachable() {
 #endif
 }
 
+// Work SDL's start on X does for what the game never uses, held off through the environment (it
+// has no hint for either), before SDL reads it. A value the user set is left as it is.
+void SkipUnusedDesktopSetUp() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Typed text goes through X's input method, which first parses the locale's whole compose table
+    // (thousands of dead-key sequences, about 10 ms); the game reads keys, never typed text.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Where no session bus is named (a bare X server, a CI machine), libdbus would start one for SDL
+    // while the window opens: a dbus-launch child, searched for along PATH, that the window waits
+    // for. A bus started for this game alone would have no screensaver or input method on it.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
+#endif
+}
+
 }  // namespace
 
 WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight, int frameHeight) {
@@ -97,9 +110,7 @@ WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight, i
 }
 
 SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
-#ifndef __EMSCRIPTEN__  // the browser's decoder is built in
-    svgDecoderOpening_ = std::jthread([] { RsvgLibrary::Preload(); });
-#endif
+    SkipUnusedDesktopSetUp();
     // The app's own SIGINT/SIGTERM handlers raise the stop flag; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Touches arrive as touches; the mouse is not also reported as a touch.

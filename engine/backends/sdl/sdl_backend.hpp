@@ -11,7 +11,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "engine/backends/backend.hpp"
 #include "engine/math/vector.hpp"
@@ -84,10 +83,6 @@ public:
     int Run(World& world, const std::atomic<bool>& stop) override;
 
 private:
-#ifndef __EMSCRIPTEN__  // the browser's decoder is built in (and its libc++ has no jthread)
-    // Maps the SVG decoder while the window is being made (joined when done or on a throw).
-    std::jthread svgDecoderOpening_;
-#endif
     // Handles the window's pending events; false once the window was closed.
     bool PollEvents(World& world);
     // Window points to the engine's screen pixels (origin bottom left).

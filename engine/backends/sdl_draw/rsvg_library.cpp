@@ -47,9 +47,5 @@ const RsvgLibrary* RsvgLibrary::Get(std::string& error) {
     return Library().Get(error);
 }
 
-void RsvgLibrary::Preload() {
-    Library();
-}
-
 }  // namespace engine
 #endif

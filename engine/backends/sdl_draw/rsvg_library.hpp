@@ -27,11 +27,11 @@ struct RsvgLibrary {
     decltype(&::cairo_surface_destroy) surface_destroy;
 
     // The library, opened on the first call (from any thread; the others wait for it); null when it
-    // cannot be, with `error` saying why: in full the first time, shortly after.
+    // cannot be, with `error` saying why: in full the first time, shortly after. A window opens it
+    // for its first picture, on the main thread: mapped ahead on a thread of its own, it held the
+    // loader's locks that SDL's set-up and every new thread take, and the first frame waited longer
+    // than the mapping lasts.
     static const RsvgLibrary* Get(std::string& error);
-    // Opens the library now, on the calling thread, saying nothing: for a thread that gets it
-    // mapped while the window is being made, so the first picture does not wait for the loader.
-    static void Preload();
 };
 
 }  // namespace engine
