@@ -9,24 +9,29 @@
 //    once), texture uploads;
 //  - tap-to-sound: the game's own sound_latency measure over taps on a single-fire weapon, median
 //    and 95th percentile;
-//  - the page's file sizes, raw and gzipped.
+//  - the page's file sizes, raw and gzipped;
+//  - the floor: the same browser's frame rate and GPU-process CPU for a bare WebGL page of the same
+//    size that draws the least a firing frame does (floor_page.html: an opaque backdrop, a shot's
+//    flash, 20 small pictures), and for parts of it, so that the game's figures can be read as
+//    what it adds to what any page drawing that picture would cost.
 // Needs the page built (./run --web builds it; or scripts/build-web) and the web toolchain's variables:
 //   source ~/.cache/volleytone-web/web-env.sh && node bench/web/page_bench.mjs [SECONDS] [options]
 // SECONDS of firing per run (default 5). Options: --page DIR (the page's folder, default
 // build/web/app, e.g. another tree's build to compare against), --runs N (page loads per renderer,
-// figures are medians; default 3), --taps N (default 30), --short (1 s, 1 run, 3 taps: checks that
-// every figure comes out). The last line is every figure as one JSON object.
+// figures are medians; default 3), --taps N (default 30), --only LIST (of webgl, software and floor;
+// default all three), --short (1 s, 1 run, 3 taps: checks that every figure comes out). The last
+// line is every figure as one JSON object.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 function parseArguments(args) {
-  const o = { seconds: 5, page: path.join(root, 'build/web/app'), runs: 3, taps: 30 };
+  const o = { seconds: 5, page: path.join(root, 'build/web/app'), runs: 3, taps: 30, only: ['webgl', 'software', 'floor'] };
   for (let i = 0; i < args.length; ++i) {
     const a = args[i];
     const value = () => {
@@ -42,8 +47,13 @@ function parseArguments(args) {
     else if (a === '--runs') o.runs = count(a, value());
     else if (a === '--taps') o.taps = count(a, value());
     else if (a === '--short') Object.assign(o, { seconds: 1, runs: 1, taps: 3 });
+    else if (a === '--only') {
+      o.only = value().split(',');
+      const unknown = o.only.find((w) => !['webgl', 'software', 'floor'].includes(w));
+      if (unknown !== undefined) throw new Error(`--only takes webgl, software and floor, not '${unknown}'`);
+    }
     else if (/^\d+(\.\d+)?$/.test(a) && Number(a) > 0) o.seconds = Number(a);
-    else throw new Error(`unknown argument '${a}' (SECONDS, --page DIR, --runs N, --taps N, --short)`);
+    else throw new Error(`unknown argument '${a}' (SECONDS, --page DIR, --runs N, --taps N, --only LIST, --short)`);
   }
   return o;
 }
@@ -223,6 +233,27 @@ const browser = await chromium.launch({
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
 });
 
+// Frames per second over `seconds` of the page's animation frames, and the browser's CPU time
+// before and after them.
+async function frameSpan(page, seconds) {
+  const cpuBefore = browserCpu();
+  const [fps, frames] = await page.evaluate(
+    (s) =>
+      new Promise((resolve) => {
+        let frames = 0;
+        const start = performance.now();
+        const step = (now) => {
+          frames++;
+          if (now - start < s * 1000) requestAnimationFrame(step);
+          else resolve([frames / ((now - start) / 1000), frames]);
+        };
+        requestAnimationFrame(step);
+      }),
+    seconds,
+  );
+  return { fps, frames, cpuBefore, cpuAfter: browserCpu() };
+}
+
 // Taps by where the native app put them at this screen size (see web/test/web.test.mjs).
 const places = { viper: [180, 136.2], weapon: [180, 290.8], auto: [222.3, 651.2] };
 
@@ -270,22 +301,7 @@ async function measure(query, taps) {
   await touch('touchStart', ...places.weapon);
   await page.waitForTimeout(300);
   await page.evaluate(() => (window.__vtGl.timing = true));
-  const cpuBefore = browserCpu();
-  const [fps, frames] = await page.evaluate(
-    (s) =>
-      new Promise((resolve) => {
-        let frames = 0;
-        const start = performance.now();
-        const step = (now) => {
-          frames++;
-          if (now - start < s * 1000) requestAnimationFrame(step);
-          else resolve([frames / ((now - start) / 1000), frames]);
-        };
-        requestAnimationFrame(step);
-      }),
-    options.seconds,
-  );
-  const cpuAfter = browserCpu();
+  const { fps, frames, cpuBefore, cpuAfter } = await frameSpan(page, options.seconds);
   const stepMs = await page.evaluate(() => ((window.__vtGl.timing = false), window.__vtGl.stepMs));
   await page.evaluate(() => (window.__vtGl.on = true));
   await page.waitForTimeout(1000);
@@ -306,9 +322,31 @@ async function measure(query, taps) {
   return { first, fps, shots, cpu, step, gl, latencies, renderer: renderer.replace(/^\[info\]\s*/, '').trim() };
 }
 
+// One load of the floor page with `query`: frames per second and CPU per frame over `seconds`.
+async function measureFloor(query) {
+  const context = await browser.newContext({ viewport: { width: 360, height: 780 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(`${floorPage}?${query}`);
+  const deadline = Date.now() + 30_000;
+  for (;;) {
+    const state = await page.evaluate(() => window.floor);
+    if (state.error) throw new Error(`the floor page: ${state.error}`);
+    if (state.frames >= 30) break;
+    if (Date.now() > deadline) throw new Error(`the floor page drew ${state.frames} frames in 30 s`);
+    await page.waitForTimeout(100);
+  }
+  const { fps, frames, cpuBefore, cpuAfter } = await frameSpan(page, options.seconds);
+  await context.close();
+  const cpu = {};
+  if (cpuBefore && cpuAfter) for (const k of Object.keys(cpuAfter)) cpu[k] = (cpuAfter[k] - cpuBefore[k]) / frames;
+  return { fps, cpu };
+}
+const floorPage = pathToFileURL(path.join(root, 'bench/web/floor_page.html')).href;
+
 const figures = { seconds: options.seconds, runs: options.runs, page: options.page };
 const fixed = (v, digits = 1) => (Number.isFinite(v) ? v.toFixed(digits) : 'n/a');
-for (const [name, query] of [['webgl', ''], ['software', '&env=SDL_RENDER_DRIVER=software']]) {
+const games = [['webgl', ''], ['software', '&env=SDL_RENDER_DRIVER=software']];
+for (const [name, query] of games.filter(([n]) => options.only.includes(n))) {
   const runs = [];
   for (let i = 0; i < options.runs; ++i) runs.push(await measure(query, i === 0 ? options.taps : 0));
   const latencies = runs[0].latencies;
@@ -338,6 +376,30 @@ for (const [name, query] of [['webgl', ''], ['software', '&env=SDL_RENDER_DRIVER
         : '') +
       `  tap-to-sound over ${latencies.length} of ${options.taps} taps: median ${fixed(r.tapToSound.medianMs)} ms, p95 ${fixed(r.tapToSound.p95Ms)} ms`,
   );
+}
+
+// The floor: what this browser gives for the least a firing frame must draw, with no game (see
+// floor_page.html), and for parts of it, so that the game's figures can be read against them.
+const floors = [
+  ['floor', 'backdrop=1&flash=1&quads=20', "an opaque picture over the canvas, a shot's flash over it and 20 small blended pictures, a draw each"],
+  ['floorBatched', 'backdrop=1&flash=1&quads=20&batch=1', 'the same, the 20 small ones in one draw'],
+  ['backdropAndFlash', 'backdrop=1&flash=1&quads=0', 'only the opaque picture and the flash'],
+  ['backdropOnly', 'backdrop=1&quads=0', 'only the opaque picture'],
+  ['clearOnly', 'backdrop=0&quads=0&clear=1', 'only a clear'],
+];
+if (options.only.includes('floor')) {
+  figures.floor = {};
+  for (const [name, query, what] of floors) {
+    const runs = [];
+    for (let i = 0; i < options.runs; ++i) runs.push(await measureFloor(query));
+    const m = (f) => median(runs.map(f));
+    const r = { query, fps: m((x) => x.fps), fpsRuns: runs.map((x) => +x.fps.toFixed(1)), cpuMsPerFrame: { gpu: m((x) => x.cpu.gpu), page: m((x) => x.cpu.page) } };
+    figures.floor[name] = r;
+    console.log(
+      `floor ${name} (${what}): ${fixed(r.fps)} fps (runs ${r.fpsRuns.join(', ')}); CPU per frame: GPU process ${fixed(r.cpuMsPerFrame.gpu)} ms, ` +
+        `page ${fixed(r.cpuMsPerFrame.page)} ms`,
+    );
+  }
 }
 await browser.close();
 server.kill();

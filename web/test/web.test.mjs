@@ -340,7 +340,7 @@ describe('the page benchmark', () => {
   const run = (args) =>
     spawnSync(process.execPath, [bench, ...args], { cwd: root, env: process.env, encoding: 'utf8', timeout: 300_000 });
 
-  test('its short run gives every figure for WebGL and for the software renderer', () => {
+  test('its short run gives every figure for WebGL, for the software renderer and for the bare floor page', () => {
     const r = run(['--short']);
     assert.equal(r.status, 0, `page_bench stopped with ${r.status}: ${r.stderr}`);
     const lines = r.stdout.trim().split('\n');
@@ -362,6 +362,12 @@ describe('the page benchmark', () => {
     number(figures.webgl.gl.draws, 'WebGL draws per frame');
     number(figures.webgl.gl.screens, 'WebGL screens drawn per frame');
     assert.equal(figures.software.gl, null, 'the software renderer uses no WebGL');
+    const floors = ['floor', 'floorBatched', 'backdropAndFlash', 'backdropOnly', 'clearOnly'];
+    assert.deepEqual(Object.keys(figures.floor), floors);
+    for (const name of floors) {
+      number(figures.floor[name].fps, `${name} frames per second`);
+      number(figures.floor[name].cpuMsPerFrame.gpu, `${name} GPU process CPU per frame`);
+    }
     for (const file of ['volleytone.wasm', 'volleytone.js', 'volleytone.data']) {
       const { raw, gzip } = figures.sizes[file];
       number(gzip, `${file} gzipped`);
@@ -374,6 +380,7 @@ describe('the page benchmark', () => {
       [['--runs', '0'], /--runs must be a whole number of at least 1, not '0'/],
       [['--taps'], /--taps needs a value/],
       [['--fast'], /unknown argument '--fast'/],
+      [['--only', 'webgl,canvas'], /--only takes webgl, software and floor, not 'canvas'/],
       [['--page', path.join(scratch, 'nowhere')], /no page in '.*nowhere'/],
     ]) {
       const r = run(args);
