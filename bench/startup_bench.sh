@@ -6,28 +6,47 @@
 # Each start is measured with an empty data folder and with both event queues full (10,000 events
 # each, as a device that has been offline for long keeps them); the libraries the loader maps
 # before main are counted once.
-# Needs a display; without DISPLAY it starts Xvfb (Debian's xvfb package) on a free display.
-#   bench/startup_bench.sh [path/to/volleytone] [RUNS=10]
+# Needs a display; without DISPLAY it starts Xvfb (Debian's xvfb package) on a display it picks.
+#   bench/startup_bench.sh [path/to/volleytone] [RUNS=10] [RENDERERS=picked,opengl]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 app="${1:-$root/build/release/app/volleytone}"
 runs="${2:-10}"
+renderers="${3:-picked,opengl}"
+if [ ! -x "$app" ] || [ -d "$app" ]; then
+    echo "startup_bench: the app '$app' is not an executable file (build it, or give its path)" >&2
+    exit 2
+fi
+if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ] || [ "$runs" -gt 1000 ]; then
+    echo "startup_bench: RUNS '$runs' is not a whole number from 1 to 1000" >&2
+    exit 2
+fi
+if ! [[ "$renderers" =~ ^(picked|opengl)(,(picked|opengl))*$ ]]; then
+    echo "startup_bench: RENDERERS '$renderers' is not a list of picked and opengl (picked,opengl)" >&2
+    exit 2
+fi
 work="$(mktemp -d)"
 xvfb=""
 cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
     command -v Xvfb >/dev/null || { echo "startup_bench: no DISPLAY and no Xvfb (apt-get install xvfb)" >&2; exit 2; }
-    for n in $(seq 90 120); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display and writes its number once it takes connections.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    for _ in $(seq 200); do [ -s "$work/display" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.05; done
+    [ -s "$work/display" ] || { echo "startup_bench: Xvfb did not start within 10 s" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
 fi
+# The window itself is measured, whatever the caller's environment chose for SDL.
+unset SDL_VIDEODRIVER
 printf 'frames 1\nquit\n' >"$work/first-frame.script"
 
 # Two full queues, in their stored form: a header, then one event a line.
@@ -50,21 +69,38 @@ measure() {
     for i in $(seq 0 "$runs"); do
         rm -rf "$work/data"
         if [ -n "$seed" ]; then cp -r "$seed" "$work/data"; fi
-        local start end
+        # A start right after the last one would meet the X server still taking its window down.
+        sleep 0.3
+        local start end code=0
         start=$(date +%s%N)
         env "$@" SDL_AUDIODRIVER=dummy "$app" --script "$work/first-frame.script" --trace "$work/trace" \
-            --data-dir "$work/data" --ads-fill none >/dev/null 2>&1
+            --data-dir "$work/data" --ads-fill none >/dev/null 2>"$work/errors" || code=$?
         end=$(date +%s%N)
+        if [ "$code" -ne 0 ]; then
+            echo "startup_bench: $label: start $i: the app ended with exit code $code:" >&2
+            tail -n 5 "$work/errors" >&2
+            exit 1
+        fi
+        local seconds
+        seconds="$(grep -o '"event":"startup"[^}]*' "$work/trace" | grep -o '"seconds":[0-9.e-]*' | cut -d: -f2)" || true
+        if [ -z "$seconds" ]; then
+            echo "startup_bench: $label: start $i: the trace has no startup event (no window was shown)" >&2
+            exit 1
+        fi
         [ "$i" -eq 0 ] && continue  # the first start warms the caches
-        grep -o '"event":"startup"[^}]*' "$work/trace" | grep -o '"seconds":[0-9.e-]*' | cut -d: -f2 |
-            awk '{printf "%.1f\n", $1 * 1000}' >>"$work/event"
+        awk -v s="$seconds" 'BEGIN {printf "%.1f\n", s * 1000}' >>"$work/event"
         echo $(((end - start) / 100000)) | awk '{printf "%.1f\n", $1 / 10}' >>"$work/outside"
     done
-    printf '%-34s startup event median %6s ms   exec to exit median %6s ms   (%d starts)\n' "$label" \
+    printf '%-36s startup event median %6s ms   exec to exit median %6s ms   (%d starts)\n' "$label" \
         "$(median <"$work/event")" "$(median <"$work/outside")" "$runs"
 }
 
-measure "renderer the app picks" "" VT_STARTUP_BENCH=1
-measure "  the same, full queues" "$work/full" VT_STARTUP_BENCH=1
-measure "OpenGL renderer (SDL_RENDER_DRIVER)" "" SDL_RENDER_DRIVER=opengl
-measure "  the same, full queues" "$work/full" SDL_RENDER_DRIVER=opengl
+for renderer in ${renderers//,/ }; do
+    if [ "$renderer" = picked ]; then
+        measure "renderer the app picks" "" VT_STARTUP_BENCH=1
+        measure "  the same, full queues" "$work/full" VT_STARTUP_BENCH=1
+    else
+        measure "OpenGL renderer (SDL_RENDER_DRIVER)" "" SDL_RENDER_DRIVER=opengl
+        measure "  the same, full queues" "$work/full" SDL_RENDER_DRIVER=opengl
+    fi
+done

@@ -19,13 +19,17 @@ What this cannot see: the time from the hand-over to a speaker (a real device's 
 the wait for the driver's next buffer is its pace, not a sound card's.
 
   bench/tap_to_sound.py [path/to/volleytone] [TAPS=60] [WINDOW=540x1170]
-Needs DISPLAY (Xvfb works; a window larger than the screen is shrunk to fit it) and libXtst;
-prints the median and 95th percentile of both measures and the driver's measured buffer period.
+Plays on DISPLAY (a window larger than the screen is shrunk to fit it), or on an Xvfb of its own
+when none is set; needs libXtst and xwininfo (Debian's libxtst6 and x11-utils). Prints the median
+and 95th percentile of both measures and the driver's measured buffer period; fails (exit 1) when
+the app fails or no tap is heard, and refuses a bad argument by name (exit 2).
 """
 import ctypes
 import os
 import random
+import re
 import select
+import signal
 import struct
 import subprocess
 import sys
@@ -33,10 +37,9 @@ import tempfile
 import threading
 import time
 
+import xvfb_display
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-APP = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/app/volleytone")
-TAPS = int(sys.argv[2]) if len(sys.argv) > 2 else 60
-WINDOW = sys.argv[3] if len(sys.argv) > 3 else "540x1170"
 BUFFER_BYTES = 256 * 2 * 2  # 256 frames of 16-bit stereo, the app's mixer buffer
 SAMPLES_A_BUFFER = 256 * 2
 DELAY_MS = 5  # the disk driver's pause after each buffer (256 frames at 48 kHz last 5.3 ms)
@@ -48,9 +51,56 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, max(0, int(round(share * len(ordered) + 0.5)) - 1))]
 
 
+def arguments():
+    """(app, taps, window) from the command line; a bad one ends the script naming it (exit 2)."""
+    args = sys.argv[1:]
+    if len(args) > 3:
+        refuse("takes at most 3 arguments (path/to/volleytone TAPS WINDOW), not %d" % len(args))
+    app = args[0] if args else os.path.join(ROOT, "build/release/app/volleytone")
+    if not (os.path.isfile(app) and os.access(app, os.X_OK)):
+        refuse("the app '%s' is not an executable file (build it, or give its path)" % app)
+    taps = args[1] if len(args) > 1 else "60"
+    if not re.fullmatch(r"[0-9]+", taps) or not 1 <= int(taps) <= 1000:
+        refuse("TAPS '%s' is not a whole number from 1 to 1000" % taps)
+    window = args[2] if len(args) > 2 else "540x1170"
+    if not re.fullmatch(r"[1-9][0-9]{1,4}x[1-9][0-9]{1,4}", window):
+        refuse("WINDOW '%s' is not WIDTHxHEIGHT in points (540x1170)" % window)
+    return app, int(taps), window
+
+
+def refuse(problem):
+    print("tap_to_sound: " + problem, file=sys.stderr)
+    sys.exit(2)
+
+
+def wait_for_trace(path, app, count, seconds):
+    """Waits until the trace at `path` holds `count` pointer releases (the script's own taps)."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if app.poll() is not None:
+            sys.exit("tap_to_sound: the app ended (exit code %d) before the rifle's screen was open" % app.returncode)
+        try:
+            with open(path) as f:
+                ups = sum(1 for line in f if '"event":"pointer","phase":"up"' in line)
+        except FileNotFoundError:  # not made yet
+            ups = 0
+        if ups >= count:
+            return
+        time.sleep(0.05)
+    sys.exit("tap_to_sound: the rifle's screen was not open within %d s" % seconds)
+
+
 def main():
-    if not os.environ.get("DISPLAY"):
-        sys.exit("tap_to_sound: no DISPLAY")
+    global APP, TAPS, WINDOW
+    APP, TAPS, WINDOW = arguments()
+    xvfb = xvfb_display.start("tap_to_sound")
+    try:
+        play()
+    finally:
+        xvfb_display.stop(xvfb)
+
+
+def play():
     x11 = ctypes.CDLL("libX11.so.6")
     xtst = ctypes.CDLL("libXtst.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -66,13 +116,17 @@ def main():
     pipe = os.path.join(work, "mix.raw")
     os.mkfifo(pipe)
     script = os.path.join(work, "open-rifle.script")
+    trace = os.path.join(work, "trace.jsonl")
     with open(script, "w") as f:
-        f.write("wait 8\nwheel //ScrollView -4\nframes 2\ntap //Content/talon\nwait 2\n")
-        f.write("tap //ToggleSingle\nwait %d\nquit\n" % (TAPS // 2 + 15))
+        # The loading screen at ten times the pace (it is not measured), then the rifle in single
+        # fire; the app plays on until this script has tapped and ends it with SIGTERM.
+        f.write("timescale 10\nwait 1\ntimescale 1\nwheel //ScrollView -4\nframes 2\ntap //Content/talon\nwait 2\n")
+        f.write("tap //ToggleSingle\nwait 86400\n")
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=pipe, SDL_DISKAUDIODELAY=str(DELAY_MS))
+    env.pop("SDL_VIDEODRIVER", None)  # the window itself is measured
     app = subprocess.Popen([APP, "--window", WINDOW, "--script", script, "--latency-report", "--ads-fill", "none", "--data-dir",
-                            os.path.join(work, "data")], env=env, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, text=True)
+                            os.path.join(work, "data"), "--trace", trace], env=env, stdout=subprocess.PIPE,
+                           stderr=open(os.path.join(work, "errors.txt"), "w"), text=True)
     reads = []  # (monotonic time of a read, index of the last whole buffer it completed)
     loud = []  # (index of the first loud buffer after each quiet stretch, the read that brought it)
     stop = threading.Event()
@@ -107,8 +161,8 @@ def main():
     reader = threading.Thread(target=read_mix, daemon=True)
     reader.start()
 
-    # The window: centred on the screen, found by its title.
-    time.sleep(11)
+    # The window, centred on the screen and found by its title, once the script's two taps are in.
+    wait_for_trace(trace, app, 2, 60)
     geometry = subprocess.run(["xwininfo", "-name", "Volleytone"], capture_output=True, text=True).stdout
     fields = dict(line.strip().split(":", 1) for line in geometry.splitlines() if ":" in line)
     x = int(fields["Absolute upper-left X"]) + int(fields["Width"]) // 2
@@ -125,8 +179,16 @@ def main():
         time.sleep(0.03)
         xtst.XTestFakeButtonEvent(display, 1, 0, 0)
         x11.XFlush(display)
-    out, _ = app.communicate(timeout=120)
+    # Every tap heard, or a second past the last for a late one; then the app stops (and reports).
+    deadline = time.monotonic() + 1
+    while len(loud) < TAPS and time.monotonic() < deadline:
+        time.sleep(0.05)
+    app.send_signal(signal.SIGTERM)
+    out, _ = app.communicate(timeout=60)
     stop.set()
+    if app.returncode != 0:
+        with open(os.path.join(work, "errors.txt")) as f:
+            sys.exit("tap_to_sound: the app ended with exit code %d: %s" % (app.returncode, f.read()[-2000:]))
     reader.join(timeout=5)
     if len(reads) < 2:
         sys.exit("tap_to_sound: the mix never reached the pipe")
@@ -152,7 +214,7 @@ def main():
         print("from outside: %d of %d taps heard, median %.1f ms, p95 %.1f ms" %
               (len(outside), TAPS, percentile(outside, 0.5), percentile(outside, 0.95)))
     else:
-        print("from outside: no tap was heard")
+        sys.exit("tap_to_sound: from outside: none of %d taps was heard" % TAPS)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,12 @@
 // shots (or frames, or taps), and what grows between the two tables is what the warm path costs
 // (bench/census/malloc_census.py does that). For the window's paths: OpenGL (Mesa, X), the
 // software renderer, the audio thread.
+//
+// Built with the sanitisers (the tests' build), it counts through their allocation hook instead,
+// since their heap takes the place of the C library's; the app is then started with ASan's check
+// that its runtime comes first in the library list switched off.
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -15,11 +20,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <atomic>
+
+// The sanitisers' own interface (sanitizer/allocator_interface.h, which GCC does not install).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#else
 #include "bench/counting_allocator.hpp"
+#endif
 
 namespace {
 
-constexpr int kDepth = 10;          // frames kept a call site
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDepth = 16;  // frames kept a call site: the sanitiser's own half a dozen come first
+#else
+constexpr int kDepth = 10;  // frames kept a call site
+#endif
 constexpr size_t kSites = 1 << 16;  // distinct (thread, call site) pairs kept
 
 struct Site {
@@ -121,24 +138,69 @@ void Record() {
     tableLock.clear(std::memory_order_release);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<long> allocations{0};
+std::atomic<long> otherThreadAllocations{0};
+std::atomic<bool> counting{false};
+
+void OnSanitizerMalloc(const volatile void*, size_t) {
+    if (!counting.load(std::memory_order_relaxed)) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (::gettid() != ::getpid()) otherThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+    static thread_local bool inside = false;  // what Record's first calls allocate is not counted
+    if (inside) return;
+    inside = true;
+    Record();
+    inside = false;
+}
+
+long TotalAllocations() {
+    return allocations.load();
+}
+long OtherThreadAllocations() {
+    return otherThreadAllocations.load();
+}
+void OnSanitizerFree(const volatile void*) {}
+
+void StartCounting() {
+    __sanitizer_install_malloc_and_free_hooks(OnSanitizerMalloc, OnSanitizerFree);  // both are required
+    counting.store(true);
+}
+bool StopCounting() {
+    return counting.exchange(false);
+}
+#else
+long TotalAllocations() {
+    return bench::allocations.load();
+}
+long OtherThreadAllocations() {
+    return bench::otherThreadAllocations.load();
+}
+void StartCounting() {
+    bench::onAllocation.store(Record);
+}
+bool StopCounting() {
+    return bench::onAllocation.exchange(nullptr) != nullptr;
+}
+#endif
+
 __attribute__((constructor)) void Start() {
     if (!std::getenv("VT_MALLOC_CENSUS")) return;
     void* warm[2];
     ::backtrace(warm, 2);  // loads the unwinder now rather than inside a malloc
     ::dladdr(reinterpret_cast<void*>(&Record), &self);
-    bench::onAllocation.store(Record);
+    StartCounting();
 }
 
 // One line a site: count, thread name, then the frames from Name.
 __attribute__((destructor)) void Finish() {
     const char* path = std::getenv("VT_MALLOC_CENSUS");
-    if (!path || !bench::onAllocation.load()) return;
-    bench::onAllocation.store(nullptr);
+    if (!path || !StopCounting()) return;
     Lock();
     FILE* out = std::fopen(path, "w");
     if (!out) return;
-    std::fprintf(out, "# total %ld other_threads %ld overflowed %llu\n", bench::allocations.load(),
-                 bench::otherThreadAllocations.load(), static_cast<unsigned long long>(overflowed));
+    std::fprintf(out, "# total %ld other_threads %ld overflowed %llu\n", TotalAllocations(),
+                 OtherThreadAllocations(), static_cast<unsigned long long>(overflowed));
     for (const Site& site : sites) {
         if (site.hash == 0) continue;
         std::fprintf(out, "%llu\t%s%s\n", static_cast<unsigned long long>(site.count), site.thread,

@@ -1,6 +1,9 @@
 #pragma once
 // Runs the volleytone binary headless with a script, as a player's automation would, and reads
 // back its exit code, its error output and its trace.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +60,24 @@ inline std::string Quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+// A shell command's exit code and what it wrote on its standard output (2>&1 in the command adds
+// its errors), read as it comes.
+struct CommandRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+inline CommandRun RunCommand(const std::string& command) {
+    CommandRun run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
 }
 
 // Runs the app with `script` and extra options, in `dir` (script, trace and errors live there).

@@ -13,26 +13,13 @@
 namespace scenario {
 namespace {
 
-struct LoopResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-LoopResult RunLoop(int kills, const std::string& app, const std::string& extra = "") {
-    std::string command = "python3 " + Quote(VT_SOURCE_DIR "/scripts/prefs-kill-loop") + " " +
-                          std::to_string(kills) + " " + Quote(app) + extra + " 2>&1";
-    LoopResult result;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) result.output.append(chunk, n);
-        int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return result;
+CommandRun RunLoop(int kills, const std::string& app, const std::string& extra = "") {
+    return RunCommand("python3 " + Quote(VT_SOURCE_DIR "/scripts/prefs-kill-loop") + " " +
+                      std::to_string(kills) + " " + Quote(app) + extra + " 2>&1");
 }
 
 TEST(KillLoop, EveryRoundIsKilledMidWorkAndNothingStoredIsLost) {
-    LoopResult r = RunLoop(2, VT_APP_BINARY);
+    CommandRun r = RunLoop(2, VT_APP_BINARY);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("2 killed mid-work"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(" 0 lost; "), std::string::npos) << r.output;
@@ -44,7 +31,7 @@ TEST(KillLoop, FailsWhenItsScriptNoLongerMatchesTheScreens) {
     std::filesystem::path script = dir.path() / "stale.script";
     // The settings button as it was named before it moved into the safe area.
     std::ofstream(script) << "wait 7\ntap //StartView(Clone)/BtnSetting\nwait 1000\n";
-    LoopResult r = RunLoop(2, VT_APP_BINARY, " --play-script " + Quote(script.string()));
+    CommandRun r = RunLoop(2, VT_APP_BINARY, " --play-script " + Quote(script.string()));
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("round 0: the app ended with exit code 2 before the kill"), std::string::npos)
         << r.output;
@@ -58,7 +45,7 @@ TEST(KillLoop, FailsWhenTheCheckedStoreIsStale) {
     std::ofstream(wrapper) << "#!/bin/sh\nexec " << Quote(VT_APP_BINARY) << " \"$@\" --data-dir "
                            << Quote((dir.path() / "other-data").string()) << "\n";
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
-    LoopResult r = RunLoop(1, wrapper.string());
+    CommandRun r = RunLoop(1, wrapper.string());
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("holds None, wanted one of"), std::string::npos) << r.output;
 }
