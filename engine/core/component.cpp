@@ -8,6 +8,11 @@
 
 namespace engine {
 
+uint32_t detail::NextComponentTypeId() {
+    static std::atomic<uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component_type.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
 
@@ -59,6 +60,17 @@ public:
     void CancelInvoke(std::string_view name);
     // Cancels every pending scheduled call of this component.
     void CancelInvoke();
+
+    // This component as a T (its own type or one it derives from), or null. Cheap enough for
+    // every frame: see component_type.hpp.
+    template <typename T>
+    T* As() {
+        return detail::CastComponent<T>(this, typeId_);
+    }
+    template <typename T>
+    const T* As() const {
+        return detail::CastComponent<const T>(const_cast<Component*>(this), typeId_);
+    }
 
     // The simple name of the concrete type ("GameMgr"), for messages.
     std::string TypeName() const;
@@ -102,6 +114,7 @@ private:
     bool pendingStart_ = false;
     uint8_t steps_ = 0;          // which of Update/LateUpdate/FixedUpdate the type overrides
     uint32_t routineCount_ = 0;  // running routines, so deactivation skips the search when zero
+    uint32_t typeId_ = 0;        // the exact type's id (component_type.hpp), set when attached
 };
 
 }  // namespace engine

@@ -29,10 +29,11 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t steps,
+Component& GameObject::Attach(std::unique_ptr<Component> component, uint32_t typeId, uint8_t steps,
                               Component* (*clone)(const Component&)) {
     Component& c = *component;
     c.owner_ = this;
+    c.typeId_ = typeId;
     c.steps_ = steps;
     c.clone_ = clone;
     SlotId id = world_->objects_.AllocateComponentSlot();

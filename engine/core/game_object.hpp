@@ -116,7 +116,7 @@ private:
     friend class ObjectCopier;
     friend SlotId detail::IdOf(const GameObject&);
     GameObject(World& world, std::string name);
-    Component& Attach(std::unique_ptr<Component> component, uint8_t steps,
+    Component& Attach(std::unique_ptr<Component> component, uint32_t typeId, uint8_t steps,
                       Component* (*clone)(const Component&));
     void RefreshActivity();
 
@@ -174,7 +174,8 @@ T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component), detail::StepsOf<T>(), &detail::CloneComponent<T>);
+    Attach(std::move(component), detail::ComponentTypeId<T>(), detail::StepsOf<T>(),
+           &detail::CloneComponent<T>);
     return ref;
 }
 
@@ -182,7 +183,7 @@ template <typename T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->destroyQueued_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->template As<T>()) return t;
     }
     return nullptr;
 }
@@ -205,7 +206,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         if (!includeInactive && !o.activeSelf_) return;
         for (const auto& c : o.components_) {
             if (c->destroyQueued_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = c->template As<T>()) found.push_back(t);
         }
         for (GameObject* child : o.children_) self(self, *child);
     };

@@ -82,6 +82,7 @@ GameObject& ObjectCopier::Copy(const GameObject& original, GameObject* parent, S
                 }
                 copy->owner_ = dst;
                 copy->clone_ = c->clone_;
+                copy->typeId_ = c->typeId_;
                 copy->steps_ = c->steps_;
                 dst->components_.emplace_back(copy);
                 objects_.Register(*copy, id);

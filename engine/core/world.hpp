@@ -158,7 +158,7 @@ template <typename T>
 T* World::FindObjectOfType() const {
     for (Component* c : objects_.components()) {
         if (!c || c->destroyQueued_) continue;
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (auto* t = c->template As<T>()) {
             if (c->isActiveAndEnabled()) return t;
         }
     }

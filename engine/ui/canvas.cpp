@@ -22,7 +22,7 @@ void ForEachGroup(const GameObject& object, F&& f) {
     for (const GameObject* o = &object; o; o = o->parent()) {
         bool stop = false;
         for (const auto& c : o->components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* group = c->As<CanvasGroup>();
             if (!group || !group->enabled()) continue;
             if (!f(*group)) return;
             stop = stop || group->ignoreParentGroups;

@@ -27,15 +27,14 @@ struct HitWalk {
         if (!object.activeSelf()) return;
         for (const auto& c : object.components()) {
             if (!c->enabled()) continue;
-            if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->blocksRaycasts)
-                return;
-            if (dynamic_cast<const RectMask*>(c.get())) {
+            if (auto* group = c->As<CanvasGroup>(); group && !group->blocksRaycasts) return;
+            if (c->As<RectMask>()) {
                 const auto* rect = object.GetComponent<RectTransform>();
                 if (rect && !rect->ScreenRect().Contains(point)) return;
             }
         }
         for (const auto& c : object.components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            auto* graphic = c->As<Graphic>();
             if (!graphic || !graphic->enabled()) continue;
             int order = depth++;
             if (!graphic->raycastTarget) continue;
@@ -59,7 +58,7 @@ template <typename T>
 Component* HandlerFrom(const GameObject* object) {
     for (const GameObject* o = object; o; o = o->parent()) {
         for (const auto& c : o->components()) {
-            if (dynamic_cast<T*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+            if (c->template As<T>() && c->isActiveAndEnabled()) return c.get();
         }
     }
     return nullptr;
