@@ -11,8 +11,8 @@ engine::GameObject& Rect(engine::GameObject& parent, std::string name, engine::V
     engine::GameObject& object = parent.world().CreateObject(std::move(name), &parent);
     object.SetLayer(engine::LayerMask::NameToLayer("UI"));
     auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
     return object;
 }
 
@@ -61,8 +61,8 @@ engine::GameObject& FoldedColumn(engine::GameObject& parent, std::string name, e
                                  float width) {
     engine::GameObject& panel = Rect(parent, std::move(name), position, {width, 0});
     auto* rect = panel.GetComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0.5f, 1};
-    rect->pivot = {0.5f, 1};
+    rect->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect->SetPivot({0.5f, 1});
     panel.SetLocalScale({1, 0, 1});
     AddImage(panel, "Sprites/UI/panel.svg", engine::Color::Hex(0x2b323b));
     auto& column = panel.AddComponent<engine::VerticalLayoutGroup>();

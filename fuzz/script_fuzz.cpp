@@ -21,7 +21,7 @@ void BuildWorld(engine::World& world) {
     canvas.AddComponent<engine::Canvas>();
     for (const char* name : {"Button", "Button", "List"}) {
         engine::GameObject& child = world.CreateObject(name, &canvas);
-        child.AddComponent<engine::RectTransform>().sizeDelta = {100, 50};
+        child.AddComponent<engine::RectTransform>().SetSizeDelta({100, 50});
     }
     world.CreateObject("GameMgr");
 }

@@ -23,9 +23,9 @@ constexpr float kBleed = 8;
 engine::GameObject& BottomBand(engine::GameObject& parent, std::string name, float bottom, float height) {
     engine::GameObject& band = ui::Rect(parent, std::move(name), {0, bottom}, {0, height});
     auto* rect = band.GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 0};
-    rect->pivot = {0.5f, 0};
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 0});
+    rect->SetPivot({0.5f, 0});
     return band;
 }
 
@@ -47,8 +47,8 @@ void BuildFullScreenAd(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay)
                      engine::TextAnchor::MiddleCenter, engine::Color::Hex(0xffc857)));
     engine::Button& close = ui::AddButton(ad, "Close", "Sprites/UI/close.svg", "", {0, 0}, {140, 140});
     auto* closeRect = close.gameObject().GetComponent<engine::RectTransform>();
-    closeRect->anchorMin = closeRect->anchorMax = {1, 1};
-    closeRect->anchoredPosition = {-100, -100};
+    closeRect->SetAnchors({1, 1}, {1, 1});
+    closeRect->SetAnchoredPosition({-100, -100});
     close.gameObject().SetActive(false);
     overlay._btnClose = engine::Ref<engine::Button>(&close);
     overlay._fullScreen = engine::Ref<engine::GameObject>(&ad);
@@ -73,8 +73,8 @@ void BuildBanner(engine::GameObject& canvas, sdk::ads::AdOverlay& overlay) {
     engine::Button& collapse =
         ui::AddButton(expanded, "Collapse", "Sprites/UI/button.svg", "Collapse", {0, 0}, {360, 100});
     auto* collapseRect = collapse.gameObject().GetComponent<engine::RectTransform>();
-    collapseRect->anchorMin = collapseRect->anchorMax = {0.5f, 1};
-    collapseRect->anchoredPosition = {0, -75};
+    collapseRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+    collapseRect->SetAnchoredPosition({0, -75});
     overlay._bannerExpanded = engine::Ref<engine::GameObject>(&expanded);
     overlay._btnCollapse = engine::Ref<engine::Button>(&collapse);
     overlay._banner = engine::Ref<engine::GameObject>(&banner);

@@ -25,7 +25,7 @@ void BuildDialogInfor(engine::GameObject& root) {
     engine::Button& exit =
         ui::AddButton(panel, "BtnExit", "Sprites/UI/close.svg", "", {-70, -70}, {100, 100});
     auto* exitRect = exit.gameObject().GetComponent<engine::RectTransform>();
-    exitRect->anchorMin = exitRect->anchorMax = {1, 1};
+    exitRect->SetAnchors({1, 1}, {1, 1});
     engine::Text& title = ui::AddText(ui::Rect(panel, "TitleGun", {0, 400}, {800, 100}), "", 56);
     engine::Image& icon = ui::AddImage(ui::Rect(panel, "Icon", {0, 160}, {700, 340}), "");
     icon.preserveAspect = true;

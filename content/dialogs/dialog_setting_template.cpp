@@ -49,7 +49,7 @@ void BuildDialogSetting(engine::GameObject& root) {
     engine::Button& exit =
         ui::AddButton(panel, "BtnExit", "Sprites/UI/close.svg", "", {-70, -70}, {100, 100});
     auto* exitRect = exit.gameObject().GetComponent<engine::RectTransform>();
-    exitRect->anchorMin = exitRect->anchorMax = {1, 1};
+    exitRect->SetAnchors({1, 1}, {1, 1});
 
     auto& dialog = root.AddComponent<DialogSetting>();
     dialog.index = Varnexa::DialogIndex::DialogSetting;

@@ -14,8 +14,8 @@ Varnexa::BaseDialogAnimation& DialogFrame(engine::GameObject& root, const char* 
     engine::GameObject& panel = ui::Rect(root, "BaseDialogAnimation", {0, 0}, size);
     ui::AddImage(panel, "Sprites/UI/panel.svg");
     engine::GameObject& heading = ui::Rect(panel, "Title", {0, -90}, {size.x - 200, 100});
-    heading.GetComponent<engine::RectTransform>()->anchorMin = {0.5f, 1};
-    heading.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 1};
+    heading.GetComponent<engine::RectTransform>()->SetAnchorMin({0.5f, 1});
+    heading.GetComponent<engine::RectTransform>()->SetAnchorMax({0.5f, 1});
     ui::AddText(heading, title, 64);
     return panel.AddComponent<Varnexa::BaseDialogAnimation>();
 }

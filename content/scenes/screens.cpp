@@ -48,7 +48,7 @@ void BuildScreens(engine::World& world) {
     notices.AddComponent<Varnexa::MySafeArea>();
     engine::GameObject& floating = ui::Rect(notices, "FloatingText", {0, 0}, {880, 120});
     auto* floatingRect = floating.GetComponent<engine::RectTransform>();
-    floatingRect->anchorMin = floatingRect->anchorMax = {0.5f, 1};
+    floatingRect->SetAnchors({0.5f, 1}, {0.5f, 1});
     auto& floatingGroup = floating.AddComponent<engine::CanvasGroup>();
     floatingGroup.alpha = 0;
     floatingGroup.blocksRaycasts = false;
@@ -81,7 +81,7 @@ void BuildScreens(engine::World& world) {
     engine::GameObject& track = ui::Rect(loading, "Progress", {0, -230}, {600, 24});
     ui::AddImage(track, "", engine::Color::Hex(0x2b323b));
     engine::GameObject& fill = ui::Stretched(track, "Fill");
-    fill.GetComponent<engine::RectTransform>()->anchorMax = {0, 1};
+    fill.GetComponent<engine::RectTransform>()->SetAnchorMax({0, 1});
     ui::AddImage(fill, "", engine::Color::Hex(0xf2b33d));
     loading.SetActive(false);
 

@@ -28,7 +28,7 @@ constexpr float kWeaponAreaBottom = kFireModesTop + 20;  // the view frames the 
 
 engine::RectTransform& Anchor(engine::GameObject& object, engine::Vector2 anchor) {
     auto* rect = object.GetComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = anchor;
+    rect->SetAnchors(anchor, anchor);
     return *rect;
 }
 
@@ -59,7 +59,7 @@ engine::GameObject& PanelDock(engine::GameObject& parent, const char* name, floa
 
 void BuildBulletIcon(engine::GameObject& root) {
     root.SetLayer(engine::LayerMask::NameToLayer("UI"));
-    root.AddComponent<engine::RectTransform>().sizeDelta = {48, 40};
+    root.AddComponent<engine::RectTransform>().SetSizeDelta({48, 40});
     auto& image = ui::AddImage(root, "Sprites/UI/bullet.svg");
     image.preserveAspect = true;
     image.raycastTarget = false;
@@ -137,9 +137,9 @@ void BuildPlayView(engine::GameObject& root) {
     // so that a whole magazine fits, a hundred rounds as well as five.
     engine::GameObject& bulletArea = ui::Rect(safe, "BulletArea", {0, -300}, {-80, kStripHeight});
     auto& areaRect = *bulletArea.GetComponent<engine::RectTransform>();
-    areaRect.anchorMin = {0, 1};
-    areaRect.anchorMax = {1, 1};
-    areaRect.pivot = {0.5f, 1};
+    areaRect.SetAnchorMin({0, 1});
+    areaRect.SetAnchorMax({1, 1});
+    areaRect.SetPivot({0.5f, 1});
     engine::GameObject& bullets = ui::Stretched(bulletArea, "Bullets");
     strip._parentBullets = engine::Ref<engine::GameObject>(&bullets);
     strip._prefabsBullets = engine::Templates::Load(kBulletIcon);
@@ -162,13 +162,14 @@ void BuildPlayView(engine::GameObject& root) {
     // wide enough and above them otherwise, and frames the weapon clear of it.
     engine::GameObject& dock = ui::Rect(safe, "SkinDock", {-20, kFireModesTop + 20}, {248, kSkinColumnMost});
     auto& dockRect = *dock.GetComponent<engine::RectTransform>();
-    dockRect.anchorMin = dockRect.anchorMax = dockRect.pivot = {1, 0};
+    dockRect.SetAnchors({1, 0}, {1, 0});
+    dockRect.SetPivot({1, 0});
     dock.SetLocalScale({kSkinScale, kSkinScale, 1});
     skins._skinDock = engine::Ref<engine::RectTransform>(&dockRect);
     engine::GameObject& options = ui::Rect(dock, "Options", {0, 0}, {248, 348});
     auto& optionsRect = *options.GetComponent<engine::RectTransform>();
-    optionsRect.anchorMin = optionsRect.anchorMax = {0.5f, 0};
-    optionsRect.pivot = {0.5f, 0};
+    optionsRect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    optionsRect.SetPivot({0.5f, 0});
     auto& column = options.AddComponent<engine::VerticalLayoutGroup>();
     column.padding = {0, 0, 50, 50};
     column.spacing = 32;
@@ -195,8 +196,8 @@ void BuildPlayView(engine::GameObject& root) {
     // What shake mode means, over the fire modes while it is on.
     engine::GameObject& hint = ui::Rect(safe, "ShakeHint", {40, kFireModesTop + 50}, {700, 80});
     auto& hintRect = *hint.GetComponent<engine::RectTransform>();
-    hintRect.anchorMin = hintRect.anchorMax = {0, 0};
-    hintRect.pivot = {0, 0.5f};
+    hintRect.SetAnchors({0, 0}, {0, 0});
+    hintRect.SetPivot({0, 0.5f});
     ui::AddImage(hint, "Sprites/UI/panel.svg", engine::Color(0.06f, 0.07f, 0.08f, 0.8f)).raycastTarget =
         false;
     // The view says what a shake and a tap do with the weapon shown.

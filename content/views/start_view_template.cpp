@@ -23,18 +23,18 @@ constexpr float kTextLeft = kInset + 260 + 30;
 // Anchors `object` vertically centred at the row's left (0) or right (1) edge.
 void AnchorX(engine::GameObject& object, float x) {
     auto* rect = object.GetComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = {x, 0.5f};
+    rect->SetAnchors({x, 0.5f}, {x, 0.5f});
 }
 
 // A text line `height` tall, `y` above the row's middle, from beside the picture to the badge.
 engine::GameObject& TextColumn(engine::GameObject& row, const char* name, float y, float height) {
     engine::GameObject& line = ui::Rect(row, name);
     auto* rect = line.GetComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0.5f};
-    rect->anchorMax = {1, 0.5f};
-    rect->pivot = {0, 0.5f};
-    rect->anchoredPosition = {kTextLeft, y};
-    rect->sizeDelta = {-(kTextLeft + kInset + kBadge + 20), height};
+    rect->SetAnchorMin({0, 0.5f});
+    rect->SetAnchorMax({1, 0.5f});
+    rect->SetPivot({0, 0.5f});
+    rect->SetAnchoredPosition({kTextLeft, y});
+    rect->SetSizeDelta({-(kTextLeft + kInset + kBadge + 20), height});
     return line;
 }
 }  // namespace
@@ -42,7 +42,7 @@ engine::GameObject& TextColumn(engine::GameObject& row, const char* name, float 
 void BuildMiniGameButton(engine::GameObject& root) {
     root.SetLayer(engine::LayerMask::NameToLayer("UI"));
     auto& rect = root.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = {960, 220};
+    rect.SetSizeDelta({960, 220});
     auto& background = ui::AddImage(root, "Sprites/UI/button.svg", engine::Color::Hex(0x2b323b));
     auto& button = root.AddComponent<engine::Button>();
     button.targetGraphic = engine::Ref<engine::Graphic>(&background);
@@ -96,14 +96,14 @@ void BuildStartView(engine::GameObject& root) {
     safe.AddComponent<Varnexa::BannerSpace>()._bannerUnits = kBannerHeight;
 
     engine::GameObject& title = ui::Rect(safe, "Title", {0, -120}, {900, 120});
-    title.GetComponent<engine::RectTransform>()->anchorMin = {0.5f, 1};
-    title.GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 1};
+    title.GetComponent<engine::RectTransform>()->SetAnchorMin({0.5f, 1});
+    title.GetComponent<engine::RectTransform>()->SetAnchorMax({0.5f, 1});
     ui::AddText(title, "Volleytone", 72);
 
     engine::Button& setting =
         ui::AddButton(safe, "BtnSetting", "Sprites/UI/settings.svg", "", {-90, -120}, {120, 120});
     auto* settingRect = setting.gameObject().GetComponent<engine::RectTransform>();
-    settingRect->anchorMin = settingRect->anchorMax = {1, 1};
+    settingRect->SetAnchors({1, 1}, {1, 1});
 
     // The list: a masked viewport below the title, and a content column that grows with its buttons.
     engine::GameObject& scroll = ui::Stretched(safe, "ScrollView");
@@ -113,9 +113,9 @@ void BuildStartView(engine::GameObject& root) {
     ui::AddImage(viewport, "", engine::Color::Clear());
     engine::GameObject& content = ui::Rect(viewport, "Content", {0, 0}, {0, 0});
     auto* contentRect = content.GetComponent<engine::RectTransform>();
-    contentRect->anchorMin = {0, 1};
-    contentRect->anchorMax = {1, 1};
-    contentRect->pivot = {0.5f, 1};
+    contentRect->SetAnchorMin({0, 1});
+    contentRect->SetAnchorMax({1, 1});
+    contentRect->SetPivot({0.5f, 1});
     auto& list = content.AddComponent<engine::VerticalLayoutGroup>();
     list.padding = {60, 60, 20, 40};
     list.spacing = 24;

@@ -485,7 +485,7 @@ void BuildTimerBomb(GameObject& root) {
     // The digits sit on the blank clock face of the drawing (186,170 to 414,266).
     GameObject& clock = Child(body, "TxtTime", picture.Local({300, 218}));
     auto& rect = clock.AddComponent<engine::RectTransform>();
-    rect.sizeDelta = {228, 96};
+    rect.SetSizeDelta({228, 96});
     clock.SetLocalScale(
         {picture.widthUnits / picture.pixelWidth, picture.widthUnits / picture.pixelWidth, 1});
     auto& text = clock.AddComponent<engine::Text>();

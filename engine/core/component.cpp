@@ -16,6 +16,7 @@ uint32_t detail::NextComponentTypeId() {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (owner_ && owner_->parent()) owner_->parent()->ChildLayoutChanged();
     if (!owner_ || !owner_->activeInHierarchy() || destroyQueued_) return;
     if (enabled) {
         owner_->world().lifecycle_.AwakeAndEnable(*this);

@@ -81,6 +81,9 @@ public:
     virtual bool TryGetScreenPoint(float& x, float& y) const;
 
 protected:
+    // On an object yet (a component being constructed or copied is not).
+    bool attached() const { return owner_ != nullptr; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -80,6 +80,7 @@ void ComponentLifecycle::DestroyNow(GameObject& object) {
     }
     if (object.parent_) {
         std::erase(object.parent_->children_, &object);
+        object.parent_->ChildLayoutChanged();
         object.parent_ = nullptr;
     } else {
         std::erase(objects_.roots(), &object);
@@ -100,6 +101,7 @@ void ComponentLifecycle::DestroyComponentNow(Component& c) {
     if (it != list.end()) {
         componentGraves_.push_back(std::move(*it));
         list.erase(it);
+        if (c.owner_->parent_) c.owner_->parent_->ChildLayoutChanged();
     }
 }
 

@@ -19,6 +19,7 @@ void GameObject::RefreshActivity() {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (parent_) parent_->ChildLayoutChanged();
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : scene_ != kTemplateScene;
     bool now = active && parentActive && !destroyQueued_;
     if (now == activeInHierarchy_) return;
@@ -38,6 +39,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, uint32_t typ
     c.clone_ = clone;
     SlotId id = world_->objects_.AllocateComponentSlot();
     components_.push_back(std::move(component));
+    if (parent_) parent_->ChildLayoutChanged();
     world_->objects_.Register(c, id);
     if (activeInHierarchy_) world_->lifecycle_.AwakeAndEnable(c);
     return c;
@@ -73,12 +75,14 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     bool wasActive = activeInHierarchy_;
     if (parent_) {
         std::erase(parent_->children_, this);
+        parent_->ChildLayoutChanged();
     } else {
         std::erase(world_->objects_.roots(), this);
     }
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(this);
+        parent->ChildLayoutChanged();
         if (parent->scene_ != scene_) {
             auto move = [&](auto& self, GameObject& o) -> void {
                 o.scene_ = parent->scene_;
@@ -118,6 +122,7 @@ void GameObject::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (parent_) parent_->ChildLayoutChanged();
 }
 
 void GameObject::SetAsLastSibling() {

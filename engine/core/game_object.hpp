@@ -108,6 +108,14 @@ public:
     T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // --- what a layout of the children reads ---
+    // Counts the changes to what a layout of this object's children reads: the children and their
+    // order, their active flags, their components and those components' enabled flags, and the
+    // fields of their rectangles and size hints. A layout that saw the same count has nothing new
+    // to read. Over-counting is harmless (a layout compares what it reads before it lays out again).
+    uint32_t childLayoutVersion() const { return childLayoutVersion_; }
+    void ChildLayoutChanged() { ++childLayoutVersion_; }
+
 private:
     // The world's parts keep the hierarchy and activity through these fields.
     friend class World;
@@ -129,6 +137,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
+    uint32_t childLayoutVersion_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -101,6 +101,7 @@ GameObject& ObjectCopier::Copy(const GameObject& original, GameObject* parent, S
     if (parent) {
         root.parent_ = parent;
         parent->children_.push_back(&root);
+        parent->ChildLayoutChanged();
     } else {
         objects_.roots().push_back(&root);
     }

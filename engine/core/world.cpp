@@ -76,6 +76,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         object.parent_ = parent;
         parent->children_.push_back(&object);
+        parent->ChildLayoutChanged();
     } else {
         objects_.roots().push_back(&object);
     }

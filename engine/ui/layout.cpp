@@ -17,20 +17,20 @@ void ForEachLaidOut(const GameObject& parent, F&& f) {
         auto* rect = child->GetComponent<RectTransform>();
         if (!rect) continue;
         auto* element = child->GetComponent<LayoutElement>();
-        if (element && element->enabled() && element->ignoreLayout) continue;
+        if (element && element->enabled() && element->ignoreLayout()) continue;
         f(*rect, element && element->enabled() ? element : nullptr);
     }
 }
 
 float Preferred(const RectTransform& rect, const LayoutElement* e, bool vertical) {
-    float hint = e ? (vertical ? e->preferredHeight : e->preferredWidth) : -1;
+    float hint = e ? (vertical ? e->preferredHeight() : e->preferredWidth()) : -1;
     if (hint >= 0) return hint;
     Vector2 s = rect.size();
     return vertical ? s.y : s.x;
 }
 
 float Minimum(const LayoutElement* e, bool vertical) {
-    float hint = e ? (vertical ? e->minHeight : e->minWidth) : -1;
+    float hint = e ? (vertical ? e->minHeight() : e->minWidth()) : -1;
     return hint >= 0 ? hint : 0;
 }
 
@@ -113,10 +113,10 @@ void VerticalLayoutGroup::SetLayout() {
         Vector2 size = r.size();
         float w = childControlWidth ? (childForceExpandWidth ? innerWidth : Preferred(r, e, false)) : size.x;
         float h = childControlHeight ? Preferred(r, e, true) : size.y;
-        r.anchorMin = r.anchorMax = Vector2{0, 1};
-        r.sizeDelta = {w, h};
+        r.SetAnchors(Vector2{0, 1}, Vector2{0, 1});
+        r.SetSizeDelta({w, h});
         float x = padding.left + (innerWidth - w) * AlignFactorX(childAlignment);
-        r.anchoredPosition = {x + r.pivot.x * w, -(y + (1 - r.pivot.y) * h)};
+        r.SetAnchoredPosition({x + r.pivot().x * w, -(y + (1 - r.pivot().y) * h)});
         y += h + spacing;
     });
 }
@@ -146,19 +146,19 @@ VerticalLayoutGroup::ChildReads VerticalLayoutGroup::ReadChild(const GameObject&
     ChildReads r;
     r.flags[0] = child.activeSelf();
     if (rect) {
-        r.anchorMin = rect->anchorMin;
-        r.anchorMax = rect->anchorMax;
-        r.pivot = rect->pivot;
-        r.anchoredPosition = rect->anchoredPosition;
-        r.sizeDelta = rect->sizeDelta;
+        r.anchorMin = rect->anchorMin();
+        r.anchorMax = rect->anchorMax();
+        r.pivot = rect->pivot();
+        r.anchoredPosition = rect->anchoredPosition();
+        r.sizeDelta = rect->sizeDelta();
     }
     if (e) {
         r.flags[1] = e->enabled();
-        r.flags[2] = e->ignoreLayout;
-        r.minWidth = e->minWidth;
-        r.minHeight = e->minHeight;
-        r.preferredWidth = e->preferredWidth;
-        r.preferredHeight = e->preferredHeight;
+        r.flags[2] = e->ignoreLayout();
+        r.minWidth = e->minWidth();
+        r.minHeight = e->minHeight();
+        r.preferredWidth = e->preferredWidth();
+        r.preferredHeight = e->preferredHeight();
     }
     return r;
 }
@@ -181,11 +181,23 @@ bool SameBytes(const T& a, const T& b) {
 }
 }  // namespace
 
-bool VerticalLayoutGroup::InputsChanged() const {
+bool VerticalLayoutGroup::InputsChanged() {
+    if (!SameBytes(ReadOwn(), own_)) return true;
+    // Only a reported write can change what the children give the layout; after one, they are
+    // compared with what the last layout read, as a write may leave everything as it was (the
+    // layout's own writes do).
+    const GameObject& object = gameObject();
+    if (seenObject_ == &object && seenVersion_ == object.childLayoutVersion()) return false;
+    if (ChildrenChanged()) return true;
+    seenObject_ = &object;
+    seenVersion_ = object.childLayoutVersion();
+    return false;
+}
+
+bool VerticalLayoutGroup::ChildrenChanged() const {
     // The children's layout components are kept as handles while the children and their component
     // counts stay the same, so an unchanged child costs two handle checks and a compare, with
     // neither a component search nor a walk up the hierarchy.
-    if (!SameBytes(ReadOwn(), own_)) return true;
     const auto& children = gameObject().children();
     if (watched_.size() != children.size()) return true;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -215,6 +227,8 @@ void VerticalLayoutGroup::RecordInputs() {
         w.reads = ReadChild(*child, rect, element);
         watched_.push_back(std::move(w));
     }
+    seenObject_ = &gameObject();
+    seenVersion_ = gameObject().childLayoutVersion();
 }
 
 // The fitter on the same object, if any, is applied by this step too (it has none of its own).
@@ -226,6 +240,11 @@ void VerticalLayoutGroup::LateUpdate() {
     LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     RecordInputs();
     laidOut_ = true;
+}
+
+void LayoutElement::ReportLayoutWrite() {
+    if (!attached()) return;
+    if (GameObject* parent = gameObject().parent()) parent->ChildLayoutChanged();
 }
 
 void ContentSizeFitter::SetLayout() {

@@ -4,7 +4,9 @@
 //
 // The list lays out its children after the updates (LateUpdate) of every frame in which something it
 // reads has changed (its size, its settings, its fitter, its children and their hints), so a change
-// shows by the next drawing and an unchanged list costs a check, not a layout. Enabling a fitter lays out its
+// shows by the next drawing and an unchanged list costs a check, not a layout. Its children are
+// looked at only after their object reported a write (GameObject::childLayoutVersion), so rows
+// that nothing touched cost nothing a frame. Enabling a fitter lays out its
 // object at once, so switching it off and on recomputes the size immediately; LayoutRebuilder does the same
 // on demand.
 #include <cstdint>
@@ -22,12 +24,32 @@ struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-// Size hints of one child of a layout (a negative value means no hint).
+// Size hints of one child of a layout (a negative value means no hint). Writes are reported to the
+// parent object, as a RectTransform's are.
 class LayoutElement : public Component {
 public:
-    bool ignoreLayout = false;
-    float minWidth = -1, minHeight = -1;
-    float preferredWidth = -1, preferredHeight = -1;
+    bool ignoreLayout() const { return ignoreLayout_; }
+    void SetIgnoreLayout(bool value) { Write(ignoreLayout_, value); }
+    float minWidth() const { return minWidth_; }
+    void SetMinWidth(float value) { Write(minWidth_, value); }
+    float minHeight() const { return minHeight_; }
+    void SetMinHeight(float value) { Write(minHeight_, value); }
+    float preferredWidth() const { return preferredWidth_; }
+    void SetPreferredWidth(float value) { Write(preferredWidth_, value); }
+    float preferredHeight() const { return preferredHeight_; }
+    void SetPreferredHeight(float value) { Write(preferredHeight_, value); }
+
+private:
+    template <typename T>
+    void Write(T& field, T value) {
+        field = value;
+        ReportLayoutWrite();
+    }
+    void ReportLayoutWrite();
+
+    bool ignoreLayout_ = false;
+    float minWidth_ = -1, minHeight_ = -1;
+    float preferredWidth_ = -1, preferredHeight_ = -1;
 };
 
 // Stacks the active children that have a RectTransform from the top, in sibling order.
@@ -84,12 +106,18 @@ private:
     };
     OwnReads ReadOwn() const;
     static ChildReads ReadChild(const GameObject& child, const RectTransform* rect, const LayoutElement* e);
-    bool InputsChanged() const;
+    bool ChildrenChanged() const;
+    // False when nothing the last layout read has changed; notes that the children were looked at.
+    bool InputsChanged();
     void RecordInputs();
 
     bool laidOut_ = false;
     OwnReads own_;
     std::vector<Watched> watched_;
+    // The object, and its child layout version, when the children were last looked at: a copy of
+    // a list (which copies this) looks at its own children.
+    const GameObject* seenObject_ = nullptr;
+    uint32_t seenVersion_ = 0;
 };
 
 // Sizes its own RectTransform to the VerticalLayoutGroup on the same object.

@@ -24,21 +24,28 @@ const Canvas* RootCanvasOn(const GameObject& object) {
 }
 }  // namespace
 
+void RectTransform::ReportLayoutWrite() {
+    // Written before it is attached (a copy being made): attaching it is reported instead.
+    if (!attached()) return;
+    if (GameObject* parent = gameObject().parent()) parent->ChildLayoutChanged();
+}
+
 void RectTransform::SetOffsetMin(Vector2 value) {
     Vector2 offset = value - offsetMin();
-    sizeDelta -= offset;
-    anchoredPosition += Vector2::Scale(offset, Vector2::One() - pivot);
+    sizeDelta_ -= offset;
+    anchoredPosition_ += Vector2::Scale(offset, Vector2::One() - pivot_);
+    ReportLayoutWrite();
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     Vector2 offset = value - offsetMax();
-    sizeDelta += offset;
-    anchoredPosition += Vector2::Scale(offset, pivot);
+    sizeDelta_ += offset;
+    anchoredPosition_ += Vector2::Scale(offset, pivot_);
+    ReportLayoutWrite();
 }
 
 void RectTransform::Stretch(Vector2 offsetMinValue, Vector2 offsetMaxValue) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
+    SetAnchors({0, 0}, {1, 1});
     SetOffsetMin(offsetMinValue);
     SetOffsetMax(offsetMaxValue);
 }
@@ -47,10 +54,11 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float value) {
     const RectTransform* parent = ParentRect(gameObject());
     Vector2 parentSize = parent ? parent->size() : Vector2{};
     if (axis == Axis::Horizontal) {
-        sizeDelta.x = value - (anchorMax.x - anchorMin.x) * parentSize.x;
+        sizeDelta_.x = value - (anchorMax_.x - anchorMin_.x) * parentSize.x;
     } else {
-        sizeDelta.y = value - (anchorMax.y - anchorMin.y) * parentSize.y;
+        sizeDelta_.y = value - (anchorMax_.y - anchorMin_.y) * parentSize.y;
     }
+    ReportLayoutWrite();
 }
 
 RectTransform::Placement RectTransform::Place() const {
@@ -62,7 +70,7 @@ RectTransform::Placement RectTransform::Place() const {
         Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
         Placement p;
         p.size = factor > 0 ? screen / factor : Vector2{};
-        p.origin = Vector2::Scale(screen, pivot);
+        p.origin = Vector2::Scale(screen, pivot_);
         p.scale = Vector2{factor, factor};
         return p;
     }
@@ -70,13 +78,13 @@ RectTransform::Placement RectTransform::Place() const {
     Placement parent{{}, {}, {1, 1}};
     const RectTransform* pr = ParentRect(object);
     if (pr) parent = pr->Place();
-    Vector2 parentPivot = pr ? pr->pivot : Vector2{};
+    Vector2 parentPivot = pr ? pr->pivot_ : Vector2{};
     Vector2 parentMin = -Vector2::Scale(parentPivot, parent.size);
-    Vector2 anchorLow = parentMin + Vector2::Scale(anchorMin, parent.size);
-    Vector2 anchorHigh = parentMin + Vector2::Scale(anchorMax, parent.size);
-    Vector2 pivotAt = anchorLow + Vector2::Scale(anchorHigh - anchorLow, pivot) + anchoredPosition;
+    Vector2 anchorLow = parentMin + Vector2::Scale(anchorMin_, parent.size);
+    Vector2 anchorHigh = parentMin + Vector2::Scale(anchorMax_, parent.size);
+    Vector2 pivotAt = anchorLow + Vector2::Scale(anchorHigh - anchorLow, pivot_) + anchoredPosition_;
     Placement p;
-    p.size = Vector2::Scale(anchorMax - anchorMin, parent.size) + sizeDelta;
+    p.size = Vector2::Scale(anchorMax_ - anchorMin_, parent.size) + sizeDelta_;
     p.origin = parent.origin + Vector2::Scale(parent.scale, pivotAt);
     p.scale = Vector2::Scale(parent.scale, ownScale);
     return p;
@@ -88,12 +96,12 @@ Vector2 RectTransform::size() const {
 
 Rect RectTransform::rect() const {
     Vector2 s = size();
-    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
 Rect RectTransform::ScreenRect() const {
     Placement p = Place();
-    Vector2 low = p.origin - Vector2::Scale(p.scale, Vector2::Scale(pivot, p.size));
+    Vector2 low = p.origin - Vector2::Scale(p.scale, Vector2::Scale(pivot_, p.size));
     Vector2 extent = Vector2::Scale(p.scale, p.size);
     // A negative scale mirrors the rectangle; report it with a positive size.
     if (extent.x < 0) {

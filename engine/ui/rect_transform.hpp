@@ -19,16 +19,32 @@ class RectTransform : public Component {
 public:
     enum class Axis { Horizontal, Vertical };
 
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition;
-    Vector2 sizeDelta{100, 100};
+    // The fields a layout reads. Every write is reported to the parent object (see
+    // GameObject::childLayoutVersion), so a layout of the parent's children checks them again only
+    // after one of them was written.
+    Vector2 anchorMin() const { return anchorMin_; }
+    void SetAnchorMin(Vector2 value) { Write(anchorMin_, value); }
+    Vector2 anchorMax() const { return anchorMax_; }
+    void SetAnchorMax(Vector2 value) { Write(anchorMax_, value); }
+    // Both anchors at once (the same value for both pins the rectangle to one point of its parent).
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+        ReportLayoutWrite();
+    }
+    Vector2 pivot() const { return pivot_; }
+    void SetPivot(Vector2 value) { Write(pivot_, value); }
+    Vector2 anchoredPosition() const { return anchoredPosition_; }
+    void SetAnchoredPosition(Vector2 value) { Write(anchoredPosition_, value); }
+    Vector2 sizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(Vector2 value) { Write(sizeDelta_, value); }
 
     // Lower-left corner relative to the lower-left anchor, in canvas units.
-    Vector2 offsetMin() const { return anchoredPosition - Vector2::Scale(sizeDelta, pivot); }
+    Vector2 offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
     // Upper-right corner relative to the upper-right anchor, in canvas units.
-    Vector2 offsetMax() const { return anchoredPosition + Vector2::Scale(sizeDelta, Vector2::One() - pivot); }
+    Vector2 offsetMax() const {
+        return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_);
+    }
     // Moves the lower-left corner, keeping the upper-right one.
     void SetOffsetMin(Vector2 value);
     // Moves the upper-right corner, keeping the lower-left one.
@@ -62,6 +78,19 @@ public:
         Vector2 scale;   // screen pixels per local unit
     };
     Placement Place() const;
+
+private:
+    void Write(Vector2& field, Vector2 value) {
+        field = value;
+        ReportLayoutWrite();
+    }
+    void ReportLayoutWrite();
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 anchoredPosition_;
+    Vector2 sizeDelta_{100, 100};
 };
 
 }  // namespace engine

@@ -72,7 +72,8 @@ Vector2 ScrollRect::BoundsOffset(Vector2 shift) const {
         if (cSize < vSize) {
             // Content smaller than the view is held where its pivot puts it.
             float excess = vSize - cSize;
-            float p = Axis(content->pivot, axis);
+            Vector2 pivot = content->pivot();
+            float p = Axis(pivot, axis);
             cMin -= excess * p;
             cMax += excess * (1 - p);
         }
@@ -87,17 +88,17 @@ Vector2 ScrollRect::BoundsOffset(Vector2 shift) const {
 
 void ScrollRect::SetContentPosition(Vector2 anchored) {
     if (!content) return;
-    Vector2 now = content->anchoredPosition;
+    Vector2 now = content->anchoredPosition();
     if (!horizontal) anchored.x = now.x;
     if (!vertical) anchored.y = now.y;
-    content->anchoredPosition = anchored;
+    content->SetAnchoredPosition(anchored);
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData& event) {
     if (!content || !isActiveAndEnabled()) return;
     dragging_ = true;
     dragStartPointer_ = event.position;
-    dragStartContent_ = content->anchoredPosition;
+    dragStartContent_ = content->anchoredPosition();
     velocity_ = {};
 }
 
@@ -106,7 +107,7 @@ void ScrollRect::OnDrag(const PointerEventData& event) {
     Vector2 upp = UnitsPerPixel();
     Vector2 pointerDelta = Vector2::Scale(event.position - dragStartPointer_, upp);
     Vector2 position = dragStartContent_ + pointerDelta;
-    Vector2 shiftPixels = Vector2::Scale(position - content->anchoredPosition,
+    Vector2 shiftPixels = Vector2::Scale(position - content->anchoredPosition(),
                                          {upp.x != 0 ? 1 / upp.x : 0, upp.y != 0 ? 1 / upp.y : 0});
     Vector2 offset = BoundsOffset(shiftPixels);
     position += Vector2::Scale(offset, upp);
@@ -127,11 +128,11 @@ void ScrollRect::LateUpdate() {
     float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
     if (!dragging_ && Wheel()) {
-        previousContent_ = content->anchoredPosition;
+        previousContent_ = content->anchoredPosition();
         return;
     }
     Vector2 upp = UnitsPerPixel();
-    Vector2 position = content->anchoredPosition;
+    Vector2 position = content->anchoredPosition();
     if (!dragging_) {
         Vector2 offset = Vector2::Scale(BoundsOffset({}), upp);
         for (int axis = 0; axis < 2; ++axis) {
@@ -149,18 +150,18 @@ void ScrollRect::LateUpdate() {
             }
         }
         if (movementType == MovementType::Clamped) {
-            Vector2 shift = Vector2::Scale(position - content->anchoredPosition,
+            Vector2 shift = Vector2::Scale(position - content->anchoredPosition(),
                                            {upp.x != 0 ? 1 / upp.x : 0, upp.y != 0 ? 1 / upp.y : 0});
             position += Vector2::Scale(BoundsOffset(shift), upp);
         }
-        if (position != content->anchoredPosition) SetContentPosition(position);
+        if (position != content->anchoredPosition()) SetContentPosition(position);
     } else if (inertia) {
-        Vector2 moved = (content->anchoredPosition - previousContent_) / dt;
+        Vector2 moved = (content->anchoredPosition() - previousContent_) / dt;
         velocity_ = Vector2::Lerp(velocity_, moved, std::min(1.0f, dt * 10));
     }
     if (!horizontal) velocity_.x = 0;
     if (!vertical) velocity_.y = 0;
-    previousContent_ = content->anchoredPosition;
+    previousContent_ = content->anchoredPosition();
 }
 
 bool ScrollRect::Wheel() {
@@ -184,8 +185,8 @@ bool ScrollRect::Wheel() {
     Vector2 shift{upp.x != 0 ? units.x / upp.x : 0, upp.y != 0 ? units.y / upp.y : 0};
     shift += BoundsOffset(shift);
     velocity_ = {};
-    Vector2 moved = content->anchoredPosition + Vector2::Scale(shift, upp);
-    if (moved == content->anchoredPosition) return false;
+    Vector2 moved = content->anchoredPosition() + Vector2::Scale(shift, upp);
+    if (moved == content->anchoredPosition()) return false;
     SetContentPosition(moved);
     return true;
 }
@@ -205,7 +206,9 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
     float hidden = c.height - v.height;
     float targetMin = v.y - std::clamp(value, 0.0f, 1.0f) * hidden;
     float deltaPixels = targetMin - c.y;
-    content->anchoredPosition.y += deltaPixels * UnitsPerPixel().y;
+    Vector2 position = content->anchoredPosition();
+    position.y += deltaPixels * UnitsPerPixel().y;
+    content->SetAnchoredPosition(position);
     velocity_ = {};
 }
 

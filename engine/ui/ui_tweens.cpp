@@ -22,15 +22,15 @@ Tween UITweens::DOFade(Graphic& graphic, float end, float duration) {
 Tween UITweens::DOAnchorPos(RectTransform& rect, Vector2 end, float duration) {
     RectTransform* r = &rect;
     return Tween::To(
-        TweenTarget(rect.gameObject()), [r] { return r->anchoredPosition; },
-        [r](Vector2 p) { r->anchoredPosition = p; }, end, duration);
+        TweenTarget(rect.gameObject()), [r] { return r->anchoredPosition(); },
+        [r](Vector2 p) { r->SetAnchoredPosition(p); }, end, duration);
 }
 
 Tween UITweens::DOSizeDelta(RectTransform& rect, Vector2 end, float duration) {
     RectTransform* r = &rect;
     return Tween::To(
-        TweenTarget(rect.gameObject()), [r] { return r->sizeDelta; }, [r](Vector2 s) { r->sizeDelta = s; },
-        end, duration);
+        TweenTarget(rect.gameObject()), [r] { return r->sizeDelta(); },
+        [r](Vector2 s) { r->SetSizeDelta(s); }, end, duration);
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@ void DialogFloatingText::OnSetup(const std::string& strMessage) {
     engine::RectTransform* rect = _rectTxt.Get();
     if (rect) engine::Tweens::Kill(rect->gameObject());
     if (_canvasGroup) engine::Tweens::Kill(*_canvasGroup);
-    if (rect) rect->anchoredPosition = _defaultAnchor;
+    if (rect) rect->SetAnchoredPosition(_defaultAnchor);
     if (_txt_MessageShow) _txt_MessageShow->text = strMessage;
     gameObject().SetActive(true);
     if (_canvasGroup) _canvasGroup->alpha = 1;
@@ -21,7 +21,7 @@ void DialogFloatingText::OnSetup(const std::string& strMessage) {
             if (!notice) return;
             notice->gameObject().SetActive(false);
             if (engine::RectTransform* r = notice->_rectTxt.Get())
-                r->anchoredPosition = notice->_defaultAnchor;
+                r->SetAnchoredPosition(notice->_defaultAnchor);
         });
     }
     if (_canvasGroup) engine::UITweens::DOFade(*_canvasGroup, 0, _timeAnim);

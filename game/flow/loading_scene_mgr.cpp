@@ -32,7 +32,7 @@ void LoadingSceneMgr::Update() {
 }
 
 void LoadingSceneMgr::Progress(float share) {
-    if (engine::RectTransform* fill = _progressFill.Get()) fill->anchorMax = {share, 1};
+    if (engine::RectTransform* fill = _progressFill.Get()) fill->SetAnchorMax({share, 1});
 }
 
 engine::Routine LoadingSceneMgr::LoadSceneByNameProgress(std::string nameScene, float timeDelay,

@@ -50,11 +50,11 @@ void BulletStrip::ArrangeIcons(int count, float cellAspect) {
         auto* icon = strip->GetChild(static_cast<size_t>(i))->GetComponent<engine::RectTransform>();
         if (!icon) continue;
         int row = i / grid.columns, column = i % grid.columns;
-        icon->anchorMin = icon->anchorMax = {0, 1};
-        icon->pivot = {0.5f, 0.5f};
-        icon->sizeDelta = {grid.cellWidth, grid.cellHeight * 0.85f};
-        icon->anchoredPosition = {left + (static_cast<float>(column) + 0.5f) * grid.cellWidth,
-                                  -(static_cast<float>(row) + 0.5f) * grid.cellHeight};
+        icon->SetAnchors({0, 1}, {0, 1});
+        icon->SetPivot({0.5f, 0.5f});
+        icon->SetSizeDelta({grid.cellWidth, grid.cellHeight * 0.85f});
+        icon->SetAnchoredPosition({left + (static_cast<float>(column) + 0.5f) * grid.cellWidth,
+                                   -(static_cast<float>(row) + 0.5f) * grid.cellHeight});
     }
 }
 

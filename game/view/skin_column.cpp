@@ -35,8 +35,8 @@ void SkinColumn::Show(const std::vector<engine::PictureRef>* skins, engine::Spri
             skin->IsLock(GameSettingMgr::_IsShowAds() && !engine::Prefs::HasKey(PictureName(picture)));
         }
     }
-    column->sizeDelta = {column->sizeDelta.x, static_cast<float>(n - 1) * kSkinStep + kSkinFirstHeight};
-    column->anchoredPosition = kSkinColumnPosition;
+    column->SetSizeDelta({column->sizeDelta().x, static_cast<float>(n - 1) * kSkinStep + kSkinFirstHeight});
+    column->SetAnchoredPosition(kSkinColumnPosition);
     for (size_t i = n; i < columnObject.childCount(); ++i) columnObject.GetChild(i)->SetActive(false);
 }
 
@@ -47,13 +47,13 @@ void SkinColumn::PlaceDock() {
     engine::RectTransform* safe = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
     if (!modes || !safe) return;
     // Canvas units of the dock's parent: the room between the fire modes and the safe edge.
-    float room = safe->rect().width / 2 - modes->sizeDelta.x / 2;
-    float besideModes = modes->anchoredPosition.y - modes->sizeDelta.y / 2;
-    float aboveModes = modes->anchoredPosition.y + modes->sizeDelta.y / 2 + _skinDockGap;
+    float room = safe->rect().width / 2 - modes->sizeDelta().x / 2;
+    float besideModes = modes->anchoredPosition().y - modes->sizeDelta().y / 2;
+    float aboveModes = modes->anchoredPosition().y + modes->sizeDelta().y / 2 + _skinDockGap;
     float needed =
-        dock->sizeDelta.x * dock->gameObject().localScale().x - dock->anchoredPosition.x + _skinDockGap;
+        dock->sizeDelta().x * dock->gameObject().localScale().x - dock->anchoredPosition().x + _skinDockGap;
     float y = room >= needed ? besideModes : aboveModes;
-    if (dock->anchoredPosition.y != y) dock->anchoredPosition = {dock->anchoredPosition.x, y};
+    if (dock->anchoredPosition().y != y) dock->SetAnchoredPosition({dock->anchoredPosition().x, y});
 }
 
 engine::Rect SkinColumn::ScreenRect() const {

@@ -12,8 +12,8 @@ namespace Varnexa {
 void WeaponFramer::ReachDownTo(const engine::RectTransform& modes, bool modesShown) {
     engine::RectTransform* area = _weaponArea.Get();
     if (!area) return;
-    float half = modes.sizeDelta.y / 2;
-    float bottom = modes.anchoredPosition.y + (modesShown ? half + _weaponAreaGap : -half);
+    float half = modes.sizeDelta().y / 2;
+    float bottom = modes.anchoredPosition().y + (modesShown ? half + _weaponAreaGap : -half);
     area->SetOffsetMin({area->offsetMin().x, bottom});
 }
 

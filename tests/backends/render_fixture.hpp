@@ -75,8 +75,8 @@ protected:
     GameObject& MakeRect(const std::string& name, GameObject& parent, Vector2 center, Vector2 size) {
         GameObject& o = world.CreateObject(name, &parent);
         auto& r = o.AddComponent<RectTransform>();
-        r.anchoredPosition = center;
-        r.sizeDelta = size;
+        r.SetAnchoredPosition(center);
+        r.SetSizeDelta(size);
         return o;
     }
     Image& MakeImage(const std::string& name, GameObject& parent, Vector2 center, Vector2 size, Color color,

@@ -204,7 +204,7 @@ TEST_F(SdlRendererTest, TextInTheWorldDrawsThroughTheCameraOverItsSprite) {
     GameObject& label = world.CreateObject("Label", &board.gameObject());
     label.SetLocalScale({0.01f / 9, 0.01f / 4, 1});  // back to 0.01 world units per text unit
     auto& rect = label.AddComponent<RectTransform>();
-    rect.sizeDelta = {90, 40};
+    rect.SetSizeDelta({90, 40});
     Text& text = label.AddComponent<Text>();
     text.text = "12:34";
     text.fontSize = 24;
@@ -366,8 +366,8 @@ TEST_F(SdlRendererTest, AFullScreenOpaqueImageHidesWhatIsUnderItAndASeeThroughOn
         canvas.AddComponent<Canvas>();
         GameObject& fill = fresh.CreateObject("Fill", &canvas);
         auto& rect = fill.AddComponent<RectTransform>();
-        rect.anchorMin = {0, 0};
-        rect.anchorMax = {1, 1};
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 1});
         fill.AddComponent<Image>().color = c.cover;
         OffscreenFrame frame(kWidth, kHeight);
         frame.Draw(fresh);
@@ -391,7 +391,7 @@ TEST_F(SdlRendererTest, InTheWindowPicturesAreRasterisedOnAWorkerWhileTheNearest
     EXPECT_TRUE(Near(frame.At(50, 100), Rgb(kGreen)));
     EXPECT_EQ(frame.renderer().stats().rasters, 1) << "one raster, green in its pixels";
 
-    image.rectTransform()->sizeDelta = {80, 80};
+    image.rectTransform()->SetSizeDelta({80, 80});
     frame.Draw(world);
     frame.renderer().WaitForPictures();
     EXPECT_TRUE(Near(frame.At(50 - 36, 100), Rgb(kGreen))) << "the 40-pixel raster stands in, scaled";

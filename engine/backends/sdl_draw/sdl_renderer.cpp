@@ -370,8 +370,8 @@ void SdlRenderer::DrawWorldText(const Text& text, Camera& camera, float pixelsPe
     const GameObject& object = text.gameObject();
     Vector3 scale = object.lossyScale();
     Vector2 size = rt->size();
-    Vector3 centre = object.position() + Vector3{(0.5f - rt->pivot.x) * size.x * scale.x,
-                                                 (0.5f - rt->pivot.y) * size.y * scale.y, 0};
+    Vector3 centre = object.position() + Vector3{(0.5f - rt->pivot().x) * size.x * scale.x,
+                                                 (0.5f - rt->pivot().y) * size.y * scale.y, 0};
     Vector3 at = camera.WorldToScreenPoint(centre);
     float w = size.x * std::fabs(scale.x) * pixelsPerUnit * scaleX_;
     float h = size.y * std::fabs(scale.y) * pixelsPerUnit * scaleY_;

@@ -28,11 +28,11 @@ protected:
         scroll->inertia = false;
         GameObject& c = MakeRect("Content", view, {0, 0}, {600, 1200});
         content = c.GetComponent<RectTransform>();
-        content->anchorMin = content->anchorMax = {0.5f, 1};
-        content->pivot = {0.5f, 1};
+        content->SetAnchors({0.5f, 1}, {0.5f, 1});
+        content->SetPivot({0.5f, 1});
         scroll->content = Ref<RectTransform>(content);
         GameObject& b = MakeImage("Button", c, {0, -100}, {300, 100});
-        b.GetComponent<RectTransform>()->anchorMin = b.GetComponent<RectTransform>()->anchorMax = {0.5f, 1};
+        b.GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
         button = &b.AddComponent<Button>();
         button->onClick.AddListener([this] { ++clicks; });
     }
@@ -74,7 +74,7 @@ TEST_F(PointerTest, SmallWobbleBelowTheThresholdStillClicks) {
     MoveTo(p + Vector2{0, 5});
     Release(p + Vector2{0, 5});
     EXPECT_EQ(clicks, 1);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
 }
 
 TEST_F(PointerTest, DragScrollsAndDoesNotClick) {
@@ -84,7 +84,7 @@ TEST_F(PointerTest, DragScrollsAndDoesNotClick) {
     MoveTo(p + Vector2{0, 230});  // 200 pixels further up
     Release(p + Vector2{0, 230});
     EXPECT_EQ(clicks, 0);
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 200);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 200);
     // The button moved with the content.
     EXPECT_EQ(ButtonPoint(), At({0, 300}));
 }
@@ -95,9 +95,9 @@ TEST_F(PointerTest, ClampedDragStopsAtTheContentsEnds) {
     MoveTo(p + Vector2{0, 20});
     MoveTo(p + Vector2{0, 2000});
     // 1200 high in a 400 high view: 800 to scroll at most.
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 800);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 800);
     MoveTo(p + Vector2{0, -500});
-    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
     Release(p);
 }
 
@@ -107,12 +107,12 @@ TEST_F(PointerTest, ElasticContentSpringsBackAfterOverscroll) {
     Press(p);
     MoveTo(p + Vector2{0, -20});
     MoveTo(p + Vector2{0, -300});  // pulls the top down past its bound
-    float stretched = content->anchoredPosition.y;
+    float stretched = content->anchoredPosition().y;
     EXPECT_LT(stretched, 0);
     EXPECT_GT(stretched, -280);  // follows the finger less than one to one
     Release(p + Vector2{0, -300});
     Seconds(1);
-    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5);
     EXPECT_EQ(clicks, 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(PointerTest, CopiedButtonKeepsPersistentListenersBoundToTheCopy) {
     button->onClick.AddPersistentListener<Button>(
         Ref<Button>(button), [](Button& b) { clicked.push_back(b.gameObject().name()); });
     GameObject& copy = world.Instantiate(button->gameObject(), canvas);
-    copy.GetComponent<RectTransform>()->anchoredPosition = {0, -600};
+    copy.GetComponent<RectTransform>()->SetAnchoredPosition({0, -600});
     float x, y;
     ASSERT_TRUE(copy.GetComponent<RectTransform>()->TryGetScreenPoint(x, y));
     Tap({x, y});

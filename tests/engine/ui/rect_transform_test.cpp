@@ -55,9 +55,9 @@ TEST_F(RectTransformTest, ScreenRectFollowsAnchorsPivotAndScaler) {
         SCOPED_TRACE(c.name);
         GameObject& o = MakeRect(c.name, canvas, c.anchoredPosition, c.sizeDelta);
         auto* r = o.GetComponent<RectTransform>();
-        r->anchorMin = c.anchorMin;
-        r->anchorMax = c.anchorMax;
-        r->pivot = c.pivot;
+        r->SetAnchorMin(c.anchorMin);
+        r->SetAnchorMax(c.anchorMax);
+        r->SetPivot(c.pivot);
         Rect got = r->ScreenRect();
         EXPECT_NEAR(got.x, c.expected.x, 1e-3);
         EXPECT_NEAR(got.y, c.expected.y, 1e-3);

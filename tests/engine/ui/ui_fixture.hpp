@@ -34,8 +34,8 @@ protected:
         GameObject& o = world.CreateObject(name, &parent);
         o.SetLayer(LayerMask::NameToLayer("UI"));
         auto& r = o.AddComponent<RectTransform>();
-        r.anchoredPosition = center;
-        r.sizeDelta = size;
+        r.SetAnchoredPosition(center);
+        r.SetSizeDelta(size);
         return o;
     }
     GameObject& MakeImage(const std::string& name, GameObject& parent, Vector2 center, Vector2 size) {

@@ -42,7 +42,7 @@ TEST_F(UITweensTest, ImageFadeAndAnchorMoveReachTheirEnds) {
     UITweens::DOAnchorPos(*image.GetComponent<RectTransform>(), {30, -40}, 0.1f);
     Frames(10);
     EXPECT_FLOAT_EQ(image.GetComponent<Image>()->color.a, 0.25f);
-    EXPECT_EQ(image.GetComponent<RectTransform>()->anchoredPosition, (Vector2{30, -40}));
+    EXPECT_EQ(image.GetComponent<RectTransform>()->anchoredPosition(), (Vector2{30, -40}));
     // The rectangle's tweens belong to its object.
     UITweens::DOAnchorPos(*image.GetComponent<RectTransform>(), {0, 0}, 1);
     EXPECT_EQ(Tweens::TweensOf(image), 1);

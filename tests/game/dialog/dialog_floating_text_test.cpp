@@ -37,14 +37,14 @@ TEST_F(DialogFloatingTextTest, DriftsAndFadesOverItsTimeThenHidesBackAtTheStart)
     notice->OnSetup("Reward video not ready. Try again later!");
     EXPECT_TRUE(notice->gameObject().activeSelf());
     EXPECT_EQ(group->alpha, 1);
-    EXPECT_EQ(rect->anchoredPosition.y, -100);
+    EXPECT_EQ(rect->anchoredPosition().y, -100);
     Frames(30);
-    EXPECT_GT(rect->anchoredPosition.y, -100);
-    EXPECT_LT(rect->anchoredPosition.y, 200);
+    EXPECT_GT(rect->anchoredPosition().y, -100);
+    EXPECT_LT(rect->anchoredPosition().y, 200);
     EXPECT_LT(group->alpha, 1);
     Frames(31);
     EXPECT_FALSE(notice->gameObject().activeSelf());
-    EXPECT_EQ(rect->anchoredPosition.y, -100);
+    EXPECT_EQ(rect->anchoredPosition().y, -100);
     // The fade ends on the same frame as the drift: the hidden notice is back at full opacity.
     EXPECT_EQ(group->alpha, 1);
     Frames(5);
@@ -64,14 +64,14 @@ TEST_F(DialogFloatingTextTest, ASecondNoticeReplacesTheFirstFromTheStartAtFullOp
     Frames(40);
     notice->OnSetup("second");
     EXPECT_EQ(notice->_txt_MessageShow->text, "second");
-    EXPECT_EQ(rect->anchoredPosition.y, -100);
+    EXPECT_EQ(rect->anchoredPosition().y, -100);
     EXPECT_EQ(group->alpha, 1);
     Frames(40);  // the first notice's end passes without hiding the second
     EXPECT_TRUE(notice->gameObject().activeSelf());
     EXPECT_GT(group->alpha, 0);
     Frames(21);
     EXPECT_FALSE(notice->gameObject().activeSelf());
-    EXPECT_EQ(rect->anchoredPosition.y, -100);
+    EXPECT_EQ(rect->anchoredPosition().y, -100);
     EXPECT_EQ(group->alpha, 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(DialogFloatingTextTest, RunsOnGameTime) {
     notice->OnSetup("paused");
     Frames(120);
     EXPECT_TRUE(notice->gameObject().activeSelf());
-    EXPECT_EQ(rect->anchoredPosition.y, -100);
+    EXPECT_EQ(rect->anchoredPosition().y, -100);
     engine::Time::SetTimeScale(1);
     Frames(61);
     EXPECT_FALSE(notice->gameObject().activeSelf());

@@ -119,21 +119,21 @@ TEST_F(LoadingSceneMgrTest, WithoutAnAppOpenAdTheSceneLoadStartsAfterFiveAndAHal
 
 TEST_F(LoadingSceneMgrTest, TheProgressBarFillsSteadilyOverTheWaitAndCompletesAtTheLoad) {
     auto& fill = world.CreateObject("Fill", screen).AddComponent<engine::RectTransform>();
-    fill.anchorMax = {0.5f, 1};
+    fill.SetAnchorMax({0.5f, 1});
     loading->_progressFill = engine::Ref<engine::RectTransform>(&fill);
     loading->StartCoroutine(loading->LoadSceneByNameProgress("1.Main", 4.5f, nullptr));
-    EXPECT_FLOAT_EQ(fill.anchorMax.x, 0) << "empty when the screen comes up";
+    EXPECT_FLOAT_EQ(fill.anchorMax().x, 0) << "empty when the screen comes up";
     float last = 0;
     for (double at : {1.0, 2.0, 3.0, 4.0, 5.0}) {
         Seconds(1);
         SCOPED_TRACE(at);
-        EXPECT_GT(fill.anchorMax.x, last);
-        EXPECT_NEAR(fill.anchorMax.x, at / 5.5 * 0.9, 0.02);
-        last = fill.anchorMax.x;
+        EXPECT_GT(fill.anchorMax().x, last);
+        EXPECT_NEAR(fill.anchorMax().x, at / 5.5 * 0.9, 0.02);
+        last = fill.anchorMax().x;
     }
     Seconds(1);
     EXPECT_EQ(mainBuilds, 1);
-    EXPECT_FLOAT_EQ(fill.anchorMax.x, 1);
+    EXPECT_FLOAT_EQ(fill.anchorMax().x, 1);
 }
 
 TEST_F(LoadingSceneMgrTest, AnAppOpenAdCutsTheWaitShortAndTheLoadFollowsItsClose) {

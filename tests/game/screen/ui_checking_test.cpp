@@ -31,9 +31,9 @@ protected:
         engine::GameObject& o = world.CreateObject(name, &canvas);
         o.SetLayer(layer);
         auto& rect = o.AddComponent<engine::RectTransform>();
-        rect.anchorMin = rect.anchorMax = {0, 0};
-        rect.anchoredPosition = centre;
-        rect.sizeDelta = {200, 100};
+        rect.SetAnchors({0, 0}, {0, 0});
+        rect.SetAnchoredPosition(centre);
+        rect.SetSizeDelta({200, 100});
         return o.AddComponent<engine::Image>();
     }
 

@@ -74,7 +74,7 @@ TEST_F(PlayViewTest, TheSkinColumnIsSizedToTheSkins) {
         engine::GameObject& column = view->_skins->_tranOption->gameObject();
         EXPECT_EQ(column.activeSelf(), c.shown);
         if (c.shown) {
-            EXPECT_FLOAT_EQ(view->_skins->_tranOption->sizeDelta.y, c.height);
+            EXPECT_FLOAT_EQ(view->_skins->_tranOption->sizeDelta().y, c.height);
             EXPECT_EQ(ActiveChildren(column), c.skins);
         }
         Back();
