@@ -1,12 +1,17 @@
-// The engine's hot paths: one frame of a busy world, a publish on the event bus, and the reads
-// every frame makes of the run's state (input, screen, singletons) through their facades.
+// The engine's hot paths: one frame of a busy world, a publish on the event bus, the reads every
+// frame makes of the run's state (input, screen, singletons) through their facades, and the
+// searches for components by type that the interface makes every frame.
 #include <benchmark/benchmark.h>
 
 #include <utility>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/core/observer.hpp"
 #include "game/core/singleton.hpp"
 
@@ -79,6 +84,46 @@ void BM_RunStateReads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 400);
 }
 BENCHMARK(BM_RunStateReads);
+
+// Component types a few classes deep, as the game's are (a view on a base view on a component).
+struct Widget : engine::Component {};
+struct Panel : Widget {};
+template <int N>
+struct Part : Panel {};
+struct Wanted : engine::Component {};
+
+// 100 searches by type, as a frame of the interface makes them: 0 on an object of eight
+// components none of which is the type, 1 for a base of the second of them, 2 a widget's opacity
+// through eight ancestors, each with a rectangle and a picture and every other one a group.
+void BM_ComponentSearch(benchmark::State& state) {
+    engine::World world;
+    engine::GameObject& object = world.CreateObject("Parts");
+    object.AddComponent<engine::RectTransform>();
+    object.AddComponent<Part<1>>();
+    object.AddComponent<Part<2>>();
+    object.AddComponent<Part<3>>();
+    object.AddComponent<Part<4>>();
+    object.AddComponent<Part<5>>();
+    object.AddComponent<engine::Image>();
+    object.AddComponent<Part<6>>();
+    engine::GameObject* leaf = &world.CreateObject("Root");
+    for (int depth = 0; depth < 8; ++depth) {
+        leaf->AddComponent<engine::RectTransform>();
+        leaf->AddComponent<engine::Image>();
+        if (depth % 2) leaf->AddComponent<engine::CanvasGroup>().alpha = 0.9f;
+        leaf = &world.CreateObject("Child", leaf);
+    }
+    const int mode = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            if (mode == 0) benchmark::DoNotOptimize(object.GetComponent<Wanted>());
+            if (mode == 1) benchmark::DoNotOptimize(object.GetComponent<Widget>());
+            if (mode == 2) benchmark::DoNotOptimize(engine::CanvasGroup::AlphaOf(*leaf));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_ComponentSearch)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

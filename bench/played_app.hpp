@@ -47,6 +47,17 @@ protected:
     }
 };
 
+// The screen point of the first active object whose script path ends so (`//...`).
+inline engine::Vector2 ScreenPointOf(engine::World& world, const std::string& path) {
+    if (engine::GameObject* target = engine::FindByScriptPath(world, path)) {
+        for (const auto& c : target->components()) {
+            float x = 0, y = 0;
+            if (c->TryGetScreenPoint(x, y)) return {x, y};
+        }
+    }
+    throw std::runtime_error("nothing to tap at " + path);
+}
+
 class PlayedApp {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60;
@@ -103,17 +114,7 @@ public:
     }
     void Wait(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
 
-    // The screen point of the first active object whose script path ends so (`//...`).
-    engine::Vector2 PointOf(const std::string& path) {
-        engine::GameObject* target = engine::FindByScriptPath(world_, path);
-        if (target) {
-            for (const auto& c : target->components()) {
-                float x = 0, y = 0;
-                if (c->TryGetScreenPoint(x, y)) return {x, y};
-            }
-        }
-        throw std::runtime_error("nothing to tap at " + path);
-    }
+    engine::Vector2 PointOf(const std::string& path) { return ScreenPointOf(world_, path); }
     // A finger down on one frame and up on the next.
     void Tap(engine::Vector2 at) {
         Frame([at] { engine::Input::PointerDown(at); });
