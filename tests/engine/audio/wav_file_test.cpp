@@ -1,6 +1,7 @@
 #include "engine/audio/wav_file.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,8 @@ class WavFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("vt_wav_test_" + std::string(info->name()));
+        dir_ = fs::temp_directory_path() /
+               ("vt_wav_test_" + std::to_string(::getpid()) + "_" + std::string(info->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -1,6 +1,7 @@
 #include "game/tables/config_mgr.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,10 +22,9 @@ protected:
     engine::World world;
     engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
     engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("vt-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("vt-config-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DataAPIController* data = nullptr;
     ConfigMgr* config = nullptr;
 
