@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -52,7 +53,9 @@ public:
         struct stat status {};
         if (::fstat(fd, &status) != 0) return -1;
         // A file's bytes are in memory when written; the folder's sync commits them all together.
-        if (!S_ISDIR(status.st_mode)) return 0;
+        // A file appended to in place (an event queue's) is never followed by a folder sync, so
+        // its own sync commits; one written whole is committed by the folder's after its rename.
+        if (!S_ISDIR(status.st_mode) && (::fcntl(fd, F_GETFL) & O_APPEND) == 0) return 0;
         bool pageThread = emscripten_is_main_runtime_thread();
         int32_t commit = vt_storage_commit(pageThread ? 1 : 0);
         // The page's thread never waits: the commit is acknowledged by a `stored` event.

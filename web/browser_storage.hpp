@@ -3,9 +3,10 @@
 // read in from the browser's IndexedDB before the game starts and committed back to it whenever a
 // store syncs the folder (the last step of every durable write, engine/prefs/durable_file.hpp).
 //
-// What a durable commit means here. The folder sync takes the folder's changes since the last
-// commit IndexedDB confirmed (whole files, deletions included) and hands them to a worker of the
-// page, which writes them in one IndexedDB transaction with strict durability. So IndexedDB holds
+// What a durable commit means here. The folder sync (or the sync of a file opened for appending,
+// which no folder sync follows) takes the folder's changes since the last commit IndexedDB
+// confirmed (whole files, deletions included) and hands them to a worker of the page, which
+// writes them in one IndexedDB transaction with strict durability. So IndexedDB holds
 // the folder as it was at one commit or another, never a mix of two.
 //  - A store on a worker thread (the event queues) waits in its sync until that transaction is
 //    complete: its write returns once the browser's storage holds it, as on a desktop disk after

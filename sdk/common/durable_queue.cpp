@@ -11,6 +11,7 @@
 #include <random>
 
 #include "engine/core/log.hpp"
+#include "engine/prefs/prefs_file_system.hpp"
 
 namespace sdk {
 
@@ -36,9 +37,9 @@ uint64_t SeqOf(std::string_view line) {
     return seq;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(engine::PrefsFileSystem& fs, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        ssize_t n = fs.Write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -78,7 +79,7 @@ bool PopUpTo(std::deque<QueuedEvent>& events, uint64_t seq) {
 }  // namespace
 
 DurableQueue::DurableQueue(DurableQueueOptions options, std::function<void(const std::string&)> warn)
-    : options_(std::move(options)), warn_(std::move(warn)) {
+    : options_(std::move(options)), warn_(std::move(warn)), fs_(&engine::PrefsFileSystem::Default()) {
     if (options_.maxEvents == 0) options_.maxEvents = 1;
     if (!options_.openOnWriter) {
         Open([](const std::string& text) { engine::Log::Warning(text); });
@@ -114,7 +115,7 @@ void DurableQueue::Open(const std::function<void(const std::string&)>& say) {
     }
     const std::string name = options_.file.string();
     durable_ = engine::DurableFile(options_.file.parent_path(), options_.file.filename().string(),
-                                   "event queue", "the events stay in memory and the write is retried");
+                                   "event queue", "the events stay in memory and the write is retried", fs_);
     durable_.KeepNoBackup();
     // Off the main thread the file's lines cannot go to the engine's log directly.
     if (options_.openOnWriter)
@@ -395,7 +396,7 @@ void DurableQueue::WriterLoop() {
 
 DurableQueue::Appended DurableQueue::AppendToFile(const std::string& bytes, std::string& failure) {
     // Never created here: a missing file is written whole. Not blocking on a FIFO put in its place.
-    int fd = ::open(options_.file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    int fd = fs_->Open(AT_FDCWD, options_.file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) {
         if (errno == ENOENT) return Appended::FileGone;
         failure = ErrorText(errno);
@@ -404,17 +405,17 @@ DurableQueue::Appended DurableQueue::AppendToFile(const std::string& bytes, std:
     struct stat before {};
     bool ok = ::fstat(fd, &before) == 0;
     if (ok && !S_ISREG(before.st_mode)) {
-        ::close(fd);
+        fs_->Close(fd);
         failure = "it is not a regular file";
         return Appended::Failed;
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ok && WriteAll(*fs_, fd, bytes) && fs_->Fsync(fd) == 0;
     if (!ok) {
         failure = ErrorText(errno);
         // No half-written line may stay in the middle of the file.
-        if (::ftruncate(fd, before.st_size) == 0) ::fsync(fd);
+        if (::ftruncate(fd, before.st_size) == 0) fs_->Fsync(fd);
     }
-    if (::close(fd) != 0 && ok) {
+    if (fs_->Close(fd) != 0 && ok) {
         failure = ErrorText(errno);
         ok = false;
     }

@@ -8,7 +8,10 @@
 // most the events not yet flushed; a crash in the middle of a write leaves a cut-short last line,
 // which the next open skips with a warning. Removing events (sent, or dropped because the queue is
 // full) rewrites the file whole (engine::DurableFile), so a crash leaves the old or the new file;
-// so does a write that finds the file gone (its folder deleted while the game runs).
+// so does a write that finds the file gone (its folder deleted while the game runs). The file goes
+// through the stores' file system (engine::PrefsFileSystem::Default()), so in a browser page an
+// append's sync is a commit to the browser's storage (web/browser_storage.hpp), as a rewrite's
+// folder sync is.
 //
 // A write that fails (a full disk, a read-only folder) keeps the events in memory, where the
 // uploader can still send them, and is retried every `retryDelay`. Close says how many events
@@ -37,6 +40,7 @@
 #include <vector>
 
 #include "engine/prefs/durable_file.hpp"
+#include "engine/prefs/prefs_file_system.hpp"
 #include "sdk/common/queue_file.hpp"
 
 namespace sdk {
@@ -146,6 +150,9 @@ private:
     DurableQueueOptions options_;
     std::function<void(const std::string&)> warn_;
     std::function<void(uint64_t)> onFlushed_;
+    // The calls the file goes through, the stores' default when the queue was made: on a platform
+    // whose sync must do more (a browser page commits its storage), an append's sync does it too.
+    engine::PrefsFileSystem* fs_;
     std::string install_;
     std::string memoryInstall_;  // for events sent from memory only (WaitForUnsent); drawn when first needed
     engine::DurableFile durable_{{}, "", "", ""};

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/durable_file.hpp"
+#include "engine/prefs/prefs_file_system.hpp"
 #include "tests/sdk/sdk_fixture.hpp"
 
 namespace sdk {
@@ -162,6 +163,40 @@ TEST_F(DurableQueueTest, WriteThatFailsKeepsTheEventsUntilTheDiskTakesThemAgain)
     std::string bytes = Read(folder / "queue.jsonl");
     EXPECT_NE(bytes.find(R"({"seq":1,"name":"kept"})"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find(R"({"seq":2,"name":"after"})"), std::string::npos) << bytes;
+}
+
+// The stores' file system as a platform puts its own in place (a browser page's, whose sync is
+// the commit to the browser's storage): an append is synced through it, so a sync it refuses fails
+// the write, and the events wait in memory for the retry instead of counting as stored.
+TEST_F(DurableQueueTest, AnAppendIsSyncedThroughTheStoresFileSystem) {
+    struct RefusingSyncs : engine::PrefsFileSystem {
+        std::atomic<bool> refuse{false};
+        std::atomic<int> syncs{0};
+        int Fsync(int fd) override {
+            ++syncs;
+            if (refuse) {
+                errno = EIO;
+                return -1;
+            }
+            return PrefsFileSystem::Fsync(fd);
+        }
+    } disk;
+    auto inUse = engine::PrefsFileSystem::UseAsDefault(&disk);
+    DurableQueue queue(Options(), warnings.Sink());
+    disk.refuse = true;
+    const int before = disk.syncs;
+    queue.Append(R"({"name":"held"})");
+    EXPECT_FALSE(queue.Flush());
+    EXPECT_GT(disk.syncs, before);
+    EXPECT_TRUE(warnings.Contains("cannot be written"));
+    EXPECT_EQ(queue.stats().flushedSeq, 0u);
+    disk.refuse = false;
+    ASSERT_TRUE(queue.Flush());
+    EXPECT_EQ(queue.stats().flushedSeq, 1u);
+    std::string bytes = Read(folder / "queue.jsonl");
+    EXPECT_EQ(bytes.find(R"({"seq":1,"name":"held"})"), bytes.rfind(R"({"seq":1,"name":"held"})"))
+        << "the refused write left no line behind: " << bytes;
+    EXPECT_NE(bytes.find(R"({"seq":1,"name":"held"})"), std::string::npos) << bytes;
 }
 
 TEST_F(DurableQueueTest, SentEventsLeaveTheFile) {

@@ -5,7 +5,9 @@
 //     the launch ad, open a weapon and fire: the shot, its sound and the magazine strip's change are
 //     seen, the weapon screen's pixels pass a check, a weapon unlocked by a rewarded ad is still
 //     unlocked after a reload, and the page logs no error; without WebGL the software renderer
-//     fills the canvas at its pixel size;
+//     fills the canvas at its pixel size; what the page acknowledged as stored (a preferences
+//     commit, an analytics event its queue handed to the uploader) outlives a killed tab, and a
+//     write the browser's storage refuses is reported, kept, and stored once it takes writes;
 //  3. the page's benchmark runs as written (short mode) and gives every figure.
 // Environment: VT_NATIVE_APP, VT_NODE_APP (the two builds), VT_WEB_PAGE (the page's folder),
 // VT_CHROMIUM, VT_WEB_NODE_MODULES (where playwright-core is).
@@ -185,6 +187,33 @@ describe('the page in headless Chromium', () => {
     await waitFor('home list', view('StartView', 'shown'), 30);
   };
 
+  // The tab of `page` as the test holds it through the browser's devtools: `frozen(what,
+  // expression)` waits (up to a minute) for the debugger statement the page's init script reaches
+  // and gives `expression` (JSON) evaluated where the page stopped; `kill()` crashes the tab's
+  // renderer, as the system killing the tab would.
+  const holdTab = async (context, page) => {
+    const devtools = await context.newCDPSession(page);
+    await devtools.send('Debugger.enable');
+    const paused = new Promise((resolve) => devtools.once('Debugger.paused', resolve));
+    const frozen = async (what, expression) => {
+      let timer;
+      const stop = await Promise.race([
+        paused,
+        new Promise((_, reject) => {
+          timer = setTimeout(() => reject(new Error(`${what} within 60 s`)), 60_000);
+        }),
+      ]).finally(() => clearTimeout(timer));
+      const seen = await devtools.send('Debugger.evaluateOnCallFrame', { callFrameId: stop.callFrames[0].callFrameId, expression });
+      return JSON.parse(seen.result.value);
+    };
+    const kill = async () => {
+      const crashed = new Promise((resolve) => page.once('crash', resolve));
+      devtools.send('Page.crash').catch(() => {});
+      await crashed;
+    };
+    return { frozen, kill };
+  };
+
   test('touches close the ad, open a weapon and fire; an unlock survives a reload; no errors', async () => {
     const places = tapPlaces();
     const context = await phone();
@@ -296,30 +325,15 @@ describe('the page in headless Chromium', () => {
     });
     const page = await context.newPage();
     const { waitFor } = player(page);
-    const devtools = await context.newCDPSession(page);
-    await devtools.send('Debugger.enable');
-    const frozen = new Promise((resolve) => devtools.once('Debugger.paused', resolve));
+    const tab = await holdTab(context, page);
     await openHome(page, waitFor, places);
     await page.waitForTimeout(1000);
     // From here the page may freeze at any moment: nothing is asked of it until it has.
     await page.touchscreen.tap(places.wasp.x, places.wasp.y);
-    let timer;
-    const paused = await Promise.race([
-      frozen,
-      new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error('the unlock was not acknowledged within 60 s')), 60_000);
-      }),
-    ]).finally(() => clearTimeout(timer));
-    const seen = await devtools.send('Debugger.evaluateOnCallFrame', {
-      callFrameId: paused.callFrames[0].callFrameId,
-      expression: 'JSON.stringify(window.volleytone.events)',
-    });
-    const events = JSON.parse(seen.result.value);
+    const events = await tab.frozen('the unlock was not acknowledged', 'JSON.stringify(window.volleytone.events)');
     assert.ok(events.some(ad('reward', 'reward')), 'the rewarded ad paid out');
     assert.ok(events.some(waspUnlocked), 'the unlock was stored');
-    const crashed = new Promise((resolve) => page.once('crash', resolve));
-    devtools.send('Page.crash').catch(() => {});
-    await crashed;
+    await tab.kill();
 
     const again = await context.newPage();
     const next = player(again);
@@ -328,6 +342,160 @@ describe('the page in headless Chromium', () => {
     await again.touchscreen.tap(places.wasp.x, places.wasp.y);
     await next.waitFor('the unlocked weapon open at once', view('PlayView', 'shown'), 30);
     assert.equal((await next.events()).filter(ad('reward', 'show')).length, 0, 'no rewarded ad this time');
+    await context.close();
+    assert.deepEqual(problems, []);
+  });
+
+  // An analytics collector stood in for inside the page, at an address where nothing listens. Each
+  // upload is kept in window.vtUploads and then: 'answer' answers it 200; 'hold' never answers, so
+  // nothing leaves the queue; 'freeze' also freezes the page in the debugger at the first one.
+  const collector = 'http://127.0.0.1:9/collect';
+  const standInCollector = (page, mode) =>
+    page.addInitScript(
+      ([url, mode]) => {
+        const fetched = window.fetch;
+        window.vtUploads = [];
+        window.fetch = function (resource, init) {
+          if (!String(resource).startsWith(url)) return fetched.apply(this, arguments);
+          const upload = JSON.parse(new TextDecoder().decode(init.body));
+          window.vtUploads.push(upload);
+          if (mode === 'freeze') debugger; // eslint-disable-line no-debugger
+          return mode === 'answer' ? Promise.resolve(new Response('{}', { status: 200 })) : new Promise(() => {});
+        };
+      },
+      [collector, mode],
+    );
+  // Each uploaded event as "install seq name".
+  const uploadedEvents = (uploads) => uploads.flatMap((u) => u.events.map((e) => `${u.install} ${e.seq} ${e.name}`));
+  // Opens the page with no ads and the stand-in collector, and waits for the home list.
+  const openQuietHome = async (page, waitFor) => {
+    await page.goto(`${address}?arg=--trace&arg=-&arg=--ads-fill&arg=none&arg=--analytics-url&arg=${encodeURIComponent(collector)}`);
+    await waitFor('home list', view('StartView', 'shown'), 60);
+    await page.waitForTimeout(1000);
+  };
+  // Polls `read` (up to `seconds`) until it gives something truthy; fails saying `what`.
+  const poll = async (page, what, seconds, read) => {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+      const value = await read();
+      if (value) return value;
+      if (Date.now() > deadline) assert.fail(`${typeof what === 'function' ? await what() : what} within ${seconds} s`);
+      await page.waitForTimeout(100);
+    }
+  };
+  // The events a fresh page of `context` uploads within a minute that satisfy `enough`.
+  const uploadedByTheNextPage = async (context, what, enough) => {
+    const next = await context.newPage();
+    await standInCollector(next, 'answer');
+    await openQuietHome(next, player(next).waitFor);
+    let seen = [];
+    await poll(next, () => `the next page uploaded ${seen.join(', ') || 'nothing'}, not ${what},`, 60, async () => {
+      seen = uploadedEvents(await next.evaluate(() => window.vtUploads));
+      return enough(seen);
+    });
+    return seen;
+  };
+
+  test('an analytics event outlives a tab killed as soon as its queue handed it to the uploader', { timeout: 300_000 }, async () => {
+    // A queue hands an event to its uploader only once its write has returned: the page freezes at
+    // that upload, so nothing the page would do after it can help, and the tab is killed there.
+    const places = tapPlaces();
+    const context = await phone();
+    const page = await context.newPage();
+    await standInCollector(page, 'freeze');
+    const { waitFor } = player(page);
+    const tab = await holdTab(context, page);
+    await openQuietHome(page, waitFor);
+    // From here the page may freeze at any moment: nothing is asked of it until it has.
+    await page.touchscreen.tap(places.viper.x, places.viper.y);
+    const events = uploadedEvents([await tab.frozen('nothing was uploaded', 'JSON.stringify(upload)')]);
+    assert.ok(events.some((e) => e.endsWith(' level_start')), `the weapon's opening is uploaded (${events.join(', ')})`);
+    await tab.kill();
+
+    await uploadedByTheNextPage(context, events.join(', '), (seen) => events.every((e) => seen.includes(e)));
+    await context.close();
+    assert.deepEqual(problems, []);
+  });
+
+  test('a write the browser\'s storage refuses is reported, kept, and stored once it takes writes again', { timeout: 300_000 }, async () => {
+    const places = tapPlaces();
+    const context = await phone();
+    // The storage worker's transactions fail as on a full quota (IndexedDB refuses them before
+    // they start) while the test says so through a channel of the page's origin.
+    await context.addInitScript(() => {
+      const Made = Blob;
+      function refusals() {
+        let refuse = false;
+        const channel = new BroadcastChannel('volleytone-test-storage');
+        channel.onmessage = (e) => {
+          refuse = e.data.refuse;
+          channel.postMessage({ refusing: refuse });
+        };
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (...args) {
+          if (refuse) throw new DOMException('the test allows this page no storage', 'QuotaExceededError');
+          return transaction.apply(this, args);
+        };
+      }
+      window.Blob = function (parts, options) {
+        if (parts && typeof parts[0] === 'string' && parts[0].includes('FILE_DATA')) parts = [`(${refusals})();`, ...parts];
+        return new Made(parts, options);
+      };
+      window.Blob.prototype = Made.prototype;
+    });
+    const page = await context.newPage();
+    await standInCollector(page, 'hold');
+    const tab = await holdTab(context, page);
+    const refusing = (refuse) =>
+      page.evaluate(
+        (refuse) =>
+          new Promise((resolve) => {
+            const channel = new BroadcastChannel('volleytone-test-storage');
+            channel.onmessage = (e) => {
+              if (e.data.refusing !== refuse) return;
+              channel.close();
+              resolve();
+            };
+            channel.postMessage({ refuse });
+          }),
+        refuse,
+      );
+    const { events, waitFor } = player(page);
+    const said = () => page.evaluate(() => window.volleytone.errors.join('\n'));
+    const count = async (match) => (await events()).filter(match).length;
+    const levelStart = (e) => e.event === 'analytics' && e.name === 'level_start';
+    const stored = (e) => e.event === 'stored';
+    const saying = (pattern, what) => poll(page, async () => `${what}; the game said:\n${await said()}\n`, 30, async () => pattern.test(await said()));
+    await openQuietHome(page, waitFor);
+
+    // A weapon opened while the storage takes writes (its event goes to the held upload), then
+    // again while it refuses them.
+    await page.touchscreen.tap(places.viper.x, places.viper.y);
+    const [first] = await poll(page, 'no upload', 30, async () => (await page.evaluate(() => window.vtUploads)).length && page.evaluate(() => window.vtUploads));
+    const install = first.install;
+    await page.touchscreen.tap(places.back.x, places.back.y);
+    await waitFor('home list again', (e) => view('StartView', 'shown')(e) && e.frame > 0, 30);
+    await page.waitForTimeout(1500);
+    const storedBefore = await count(stored);
+    await refusing(true);
+    await page.touchscreen.tap(places.viper.x, places.viper.y);
+    await saying(/Event queue '[^']*analytics_queue\.jsonl' cannot be written/, 'the refused queue write was not reported');
+    assert.equal(await count(levelStart), 2);
+    assert.match(await said(), /browser storage: a commit of the data folder failed \(QuotaExceededError: the test allows this page no storage\)/);
+    assert.equal(await count(stored), storedBefore, 'nothing refused is acknowledged as stored');
+
+    // Taking writes again, the queue's retry stores the event it kept, and with it the page's own
+    // refused change (the weapon count), whose commit is acknowledged then.
+    await refusing(false);
+    await saying(/Event queue '[^']*analytics_queue\.jsonl' is written again/, 'the queue did not write again');
+    await poll(page, 'the refused page commit was never acknowledged', 30, async () => (await count(stored)) > storedBefore);
+    await tab.kill();
+
+    // Both openings are in the queue the next page reads, each once, under the install stored.
+    const seen = await uploadedByTheNextPage(context, 'both openings', (seen) => seen.filter((e) => e.endsWith(' level_start')).length >= 2);
+    const openings = seen.filter((e) => e.endsWith(' level_start'));
+    assert.equal(openings.length, 2, `each opening once: ${openings.join(', ')}`);
+    assert.ok(openings.every((e) => e.startsWith(`${install} `)), `under the stored install ${install}: ${openings.join(', ')}`);
     await context.close();
     assert.deepEqual(problems, []);
   });
