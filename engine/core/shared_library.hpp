@@ -56,4 +56,16 @@ private:
     mutable std::atomic<bool> said_{false};
 };
 
+// The functions `open` fills in, opened on the first call (from any thread; the others wait for
+// it) and kept for the process, like the library.
+template <class Functions>
+const OpenedLibrary<Functions>& OpenOnce(void (*open)(OpenedLibrary<Functions>&)) {
+    static const OpenedLibrary<Functions>* opened = [open] {
+        auto* made = new OpenedLibrary<Functions>;
+        open(*made);
+        return made;
+    }();
+    return *opened;
+}
+
 }  // namespace engine

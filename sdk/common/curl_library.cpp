@@ -39,12 +39,7 @@ void Open(Opened& opened) {
 }  // namespace
 
 const CurlLibrary* CurlLibrary::Get(std::string& error) {
-    static const Opened* opened = [] {
-        auto* made = new Opened;  // kept for the process, like the library
-        Open(*made);
-        return made;
-    }();
-    return opened->Get(error);
+    return engine::OpenOnce(Open).Get(error);
 }
 
 }  // namespace sdk

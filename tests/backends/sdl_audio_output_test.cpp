@@ -104,6 +104,22 @@ TEST_F(SdlAudioOutputTest, MasterVolumeReachesTheMix) {
     }
 }
 
+// A window opens the device after its first frame; a sound played before that opens it then and
+// is heard all the same.
+TEST_F(SdlAudioOutputTest, OpenedLaterTheFirstSoundOpensTheDevice) {
+    {
+        SdlAudioOutput ahead(SdlAudioOutput::Opening::Later);
+        EXPECT_FALSE(ahead.open());
+        EXPECT_EQ(ahead.PlayingCount(), 0);
+        ahead.Play(PlayOf(tone_, {1, 1}, true));
+        if (!ahead.open()) GTEST_SKIP() << "no audio driver";
+        EXPECT_EQ(ahead.PlayingCount(), 1);
+    }
+    SdlAudioOutput later(SdlAudioOutput::Opening::Later);
+    later.Open();
+    EXPECT_TRUE(later.open());
+}
+
 TEST_F(SdlAudioOutputTest, MissingSoundIsSkipped) {
     SdlAudioOutput out;
     if (!out.open()) GTEST_SKIP() << "no audio driver";

@@ -1,8 +1,7 @@
-// What the loader maps before main: the SVG decoder and the HTTP client are opened when first
-// used, so neither they nor the libraries they pull in are loaded at exec.
+// What the loader maps before main: the SVG decoder, the HTTP client and the sound mixer are opened
+// when first used, so neither they nor the libraries they pull in are loaded at exec.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/scenarios/app_run.hpp"
@@ -10,17 +9,14 @@
 namespace scenario {
 namespace {
 
-TEST(StartUpLibraries, TheSvgDecoderAndTheHttpClientAreNotMappedAtExec) {
+TEST(StartUpLibraries, TheSvgDecoderTheHttpClientAndTheMixerAreNotMappedAtExec) {
     // The dynamic loader lists what it maps for the binary and stops before running it.
-    std::string command = "LD_TRACE_LOADED_OBJECTS=1 " + Quote(VT_APP_BINARY);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string listed;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) listed.append(buffer, n);
-    ASSERT_EQ(::pclose(pipe), 0) << listed;
+    CommandRun run = RunCommand("LD_TRACE_LOADED_OBJECTS=1 " + Quote(VT_APP_BINARY));
+    const std::string& listed = run.output;
+    ASSERT_EQ(run.exitCode, 0) << listed;
     ASSERT_NE(listed.find("libSDL2"), std::string::npos) << "not the loader's list: " << listed;
-    for (const char* library : {"librsvg", "libcurl", "libcairo"})
+    for (const char* library :
+         {"librsvg", "libcurl", "libcairo", "libSDL2_mixer", "libfluidsynth", "libmodplug"})
         EXPECT_EQ(listed.find(library), std::string::npos) << library << " is mapped at exec:\n" << listed;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/audio/audio_listener.hpp"
+#include "engine/backends/sdl/mixer_library.hpp"
 #include "engine/core/log.hpp"
 #include "engine/trace/trace.hpp"
 
@@ -28,7 +29,8 @@ int MixVolume(float volume) {
 
 // Runs `open` with the process's standard error sent to /dev/null: on a machine without a sound
 // card the audio libraries below SDL print a page of their own errors there, when the one line
-// the app logs says it all. Audio opens with the window, before any other thread of the app runs.
+// the app logs says it all. Audio opens on the main thread, which writes every line the app logs;
+// a library's line from another thread in those milliseconds would go too.
 template <typename F>
 int Quietly(F open) {
     std::fflush(stderr);
@@ -51,7 +53,19 @@ void Silent(const std::string& why) {
 
 }  // namespace
 
-SdlAudioOutput::SdlAudioOutput() {
+SdlAudioOutput::SdlAudioOutput(Opening opening) {
+    if (opening == Opening::Now) Open();
+}
+
+void SdlAudioOutput::Open() {
+    if (tried_) return;
+    tried_ = true;
+    std::string problem;
+    const MixerLibrary* mix = MixerLibrary::Get(problem);
+    if (!mix) {
+        Silent(problem);
+        return;
+    }
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (Quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
             Silent(SDL_GetError());
@@ -59,26 +73,27 @@ SdlAudioOutput::SdlAudioOutput() {
         }
         ownsAudioSubsystem_ = true;
     }
-    if (Quietly([] { return Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames); }) != 0) {
+    if (Quietly([mix] { return mix->OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames); }) != 0) {
         Silent(Mix_GetError());
         return;
     }
+    mix_ = mix;
     open_ = true;
     latencies_.reserve(4096);
-    Mix_AllocateChannels(kChannels);
+    mix_->AllocateChannels(kChannels);
     channels_.assign(kChannels, {});
-    Mix_SetPostMix(&OnMixed, this);
+    mix_->SetPostMix(&OnMixed, this);
     Update();
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
     if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
+        mix_->HaltChannel(-1);
+        mix_->SetPostMix(nullptr, nullptr);
         for (auto& [path, chunk] : chunks_) {
-            if (chunk) Mix_FreeChunk(chunk);
+            if (chunk) mix_->FreeChunk(chunk);
         }
-        Mix_CloseAudio();
+        mix_->CloseAudio();
     }
     if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -91,7 +106,7 @@ Mix_Chunk* SdlAudioOutput::Chunk(const AudioClip& clip) {
         std::string file = AssetStore::Resolve(clip.path()).string();
         if (!std::filesystem::is_regular_file(file)) {
             Log::Error("sound \"" + clip.path() + "\": no file " + file);
-        } else if (chunk = Mix_LoadWAV(file.c_str()); !chunk) {
+        } else if (chunk = mix_->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1); !chunk) {
             Log::Error("sound \"" + clip.path() + "\": cannot load " + file + ": " + Mix_GetError());
         }
     } catch (const AssetPathError& e) {
@@ -102,6 +117,7 @@ Mix_Chunk* SdlAudioOutput::Chunk(const AudioClip& clip) {
 }
 
 void SdlAudioOutput::Play(const AudioPlay& play) {
+    Open();
     if (!open_) return;
     Mix_Chunk* chunk = Chunk(play.clip);
     if (!chunk) return;
@@ -110,12 +126,12 @@ void SdlAudioOutput::Play(const AudioPlay& play) {
     int channel = FreeChannel();
     if (channel < 0) {
         // Every channel is busy: the sound that started longest ago makes room.
-        channel = Mix_GroupOldest(-1);
+        channel = mix_->GroupOldest(-1);
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
+        mix_->HaltChannel(channel);
     }
     Timing* timing = causeTicks_ != 0 ? Measure(play.clip) : nullptr;
-    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+    if (mix_->PlayChannelTimed(channel, chunk, loops, -1) < 0) {
         if (timing) timing->pending = false;
         return;
     }
@@ -123,13 +139,13 @@ void SdlAudioOutput::Play(const AudioPlay& play) {
         timing->fromMix.store(mixes_.load());
         timing->armed.store(true);
     }
-    Mix_Volume(channel, MixVolume(play.volume));
+    mix_->Volume(channel, MixVolume(play.volume));
     if (channel < static_cast<int>(channels_.size())) channels_[channel] = {play.source, play.oneShot};
 }
 
 int SdlAudioOutput::FreeChannel() const {
     for (int channel = 0; channel < kChannels; ++channel) {
-        if (!Mix_Playing(channel)) return channel;
+        if (!mix_->Playing(channel)) return channel;
     }
     return -1;
 }
@@ -161,7 +177,7 @@ void SdlAudioOutput::Stop(SlotId source) {
     if (!open_) return;
     for (int channel = 0; channel < static_cast<int>(channels_.size()); ++channel) {
         const ChannelUse& use = channels_[channel];
-        if (!use.oneShot && use.source == source && Mix_Playing(channel)) Mix_HaltChannel(channel);
+        if (!use.oneShot && use.source == source && mix_->Playing(channel)) mix_->HaltChannel(channel);
     }
 }
 
@@ -185,13 +201,13 @@ void SdlAudioOutput::Update() {
     }
     int volume = MixVolume(AudioListener::volume());
     if (volume != masterVolume_) {
-        Mix_MasterVolume(volume);
+        mix_->MasterVolume(volume);
         masterVolume_ = volume;
     }
 }
 
 int SdlAudioOutput::PlayingCount() const {
-    return open_ ? Mix_Playing(-1) : 0;
+    return open_ ? mix_->Playing(-1) : 0;
 }
 
 }  // namespace engine

@@ -20,19 +20,26 @@
 
 namespace engine {
 
+struct MixerLibrary;
+
 class SdlAudioOutput : public AudioOutput {
 public:
     static constexpr int kFrequency = 48000;
     static constexpr int kBufferFrames = 256;
     static constexpr int kChannels = 32;
 
-    // Opens the audio device (initialising SDL's audio if needed). When there is none the output
-    // stays silent and open() is false; the reason is logged once.
-    SdlAudioOutput();
+    enum class Opening { Now, Later };
+    // Opens the audio device (initialising SDL's audio if needed), now or, with Opening::Later, at
+    // the first Open() or Play(). When there is none the output stays silent and open() is false;
+    // the reason is logged once.
+    explicit SdlAudioOutput(Opening opening = Opening::Now);
     ~SdlAudioOutput() override;
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
+    // Opens the device if that was not tried yet (a window does once its first frame is shown, so
+    // the frame does not wait for the mixer's libraries and the sound server).
+    void Open();
     bool open() const { return open_; }
 
     void Play(const AudioPlay& play) override;
@@ -75,6 +82,8 @@ private:
     static void OnMixed(void* self, Uint8* stream, int length);
     Timing* Measure(const AudioClip& clip);
 
+    const MixerLibrary* mix_ = nullptr;  // while open
+    bool tried_ = false;
     bool open_ = false;
     bool ownsAudioSubsystem_ = false;
     int masterVolume_ = -1;                               // 0..MIX_MAX_VOLUME as last applied

@@ -184,7 +184,8 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
               (info.name ? info.name : "unknown") + " renderer" +
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
     drawer_ = std::make_unique<SdlRenderer>(renderer_, true);
-    audio_ = std::make_unique<SdlAudioOutput>();
+    // Opened once the first frame is shown (or by a sound played before it).
+    audio_ = std::make_unique<SdlAudioOutput>(SdlAudioOutput::Opening::Later);
     AudioOutput::Set(audio_.get());
 }
 
@@ -395,6 +396,7 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     if (!presented_) {
         presented_ = true;
         if (Trace::On()) Trace::Event("startup").Field("seconds", SecondsSinceProcessStart());
+        audio_->Open();
     }
     // The next frame's input starts here.
     BeginInput();

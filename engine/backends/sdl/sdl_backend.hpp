@@ -41,7 +41,8 @@ WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight, i
 class SdlBackend : public Backend {
 public:
     // Opens a window of `width` × `height` (points; a HiDPI display gives more pixels) and its
-    // renderer, and the sound device (silent without one). With `fitDisplay`, a window too large
+    // renderer; the sound device (silent without one) opens once the first frame is shown, or at
+    // the first sound played before that. With `fitDisplay`, a window too large
     // for the usable area of the display it opens on is shrunk to fit it, keeping its shape.
     // Throws SdlBackendError naming what SDL refused. Make it after the world and before the first
     // scene, and report pixelWidth() × pixelHeight() to Screen::SetDevice.

@@ -32,19 +32,10 @@ void Open(Opened& opened) {
     opened.again = "SVG pictures cannot be drawn: librsvg-2.so.2 could not be opened";
 }
 
-const Opened& Library() {
-    static const Opened* opened = [] {
-        auto* made = new Opened;  // kept for the process, like the library
-        Open(*made);
-        return made;
-    }();
-    return *opened;
-}
-
 }  // namespace
 
 const RsvgLibrary* RsvgLibrary::Get(std::string& error) {
-    return Library().Get(error);
+    return OpenOnce(Open).Get(error);
 }
 
 }  // namespace engine
