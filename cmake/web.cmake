@@ -33,8 +33,9 @@ endforeach()
 # No librsvg: the SVG decoder is nanosvg's (third_party/nanosvg).
 add_library(vt_api_RSVG INTERFACE IMPORTED)
 add_library(vt_api_CURL INTERFACE IMPORTED)
-# SDL2_mixer is linked above, not opened on first use.
+# SDL2_mixer and SDL2_image are linked above, not opened on first use.
 add_library(vt_api_MIXER INTERFACE IMPORTED)
+add_library(vt_api_IMAGE INTERFACE IMPORTED)
 
 # vt_web_targets(): after app/, the page's build (app/volleytone.js, .wasm, .data) and the headless
 # runner for node (app/volleytone-node.js), which plays scripts on the real file system.

@@ -1,10 +1,11 @@
 #include "engine/backends/sdl_draw/offscreen_frame.hpp"
 
-#include <cstring>
-
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <cstring>
+#include <string>
+
+#include "engine/backends/sdl_draw/image_library.hpp"
 #include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/core/screen.hpp"
 
@@ -52,7 +53,10 @@ Pixel OffscreenFrame::At(int x, int y) const {
 }
 
 Status OffscreenFrame::SavePng(const std::filesystem::path& file) const {
-    if (IMG_SavePNG(surface_, file.string().c_str()) != 0)
+    std::string problem;
+    const ImageLibrary* image = ImageLibrary::Get(problem);
+    if (!image) return Status::Failure("cannot write " + file.string() + ": " + problem);
+    if (image->SavePNG(surface_, file.string().c_str()) != 0)
         return Status::Failure("cannot write " + file.string() + ": " + IMG_GetError());
     return Status::Ok();
 }

@@ -1,13 +1,12 @@
 #include "engine/backends/sdl_draw/picture_cache.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/assets/asset_store.hpp"
+#include "engine/backends/sdl_draw/image_library.hpp"
 #include "engine/backends/sdl_draw/svg_decode.hpp"
 #include "engine/backends/sdl_draw/svg_decode_limits.hpp"
 #include "engine/core/log.hpp"
@@ -184,8 +183,13 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
         Fail(source, path, problem);
         return source;
     }
+    const ImageLibrary* image = ImageLibrary::Get(problem);
+    if (!image) {
+        Fail(source, path, "cannot load " + source.file + ": " + problem);
+        return source;
+    }
     SDL_RWops* rw = SDL_RWFromFile(source.file.c_str(), "rb");
-    SDL_Surface* surface = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    SDL_Surface* surface = rw ? image->LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!surface) {
         Fail(source, path, "cannot load " + source.file + ": " + IMG_GetError());
