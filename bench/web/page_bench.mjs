@@ -7,6 +7,7 @@
 //    page; with SwiftShader it draws on the CPU too) and the page's process (wasm and its workers);
 //  - what a WebGL frame asks of the GPU: draw calls, the area drawn in screens (1 = every pixel
 //    once), texture uploads;
+//  - where a firing frame's time goes, from a Chromium trace of a second of it (see profile());
 //  - tap-to-sound: the game's own sound_latency measure over taps on a single-fire weapon, median
 //    and 95th percentile;
 //  - the page's file sizes, raw and gzipped;
@@ -73,9 +74,11 @@ const require = createRequire(path.join(process.env.VT_WEB_NODE_MODULES, 'playwr
 const { chromium } = require('playwright-core');
 
 // CPU time (ms) used so far by the browser's processes under this one, by kind: 'gpu', 'page'
-// (renderer processes) and 'browser'. Read from /proc; empty where there is none.
+// (renderer processes) and 'browser'; 'swiftshader' is the part of the GPU process's that its
+// SwiftShader workers (threads named Thread<NN>) used, drawing on the CPU. Read from /proc; null
+// where there is none.
 function browserCpu() {
-  const used = { gpu: 0, page: 0, browser: 0 };
+  const used = { gpu: 0, swiftshader: 0, page: 0, browser: 0 };
   if (!fs.existsSync('/proc/self/stat')) return null;
   const parentOf = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
@@ -100,6 +103,15 @@ function browserCpu() {
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       const kind = command.includes('--type=gpu-process') ? 'gpu' : command.includes('--type=renderer') ? 'page' : 'browser';
       used[kind] += (Number(fields[11]) + Number(fields[12])) * msPerTick;
+      if (kind !== 'gpu') continue;
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        try {
+          if (!/^Thread<\d+>$/.test(fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim())) continue;
+          const t = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+          const tf = t.slice(t.lastIndexOf(')') + 2).split(' ');
+          used.swiftshader += (Number(tf[11]) + Number(tf[12])) * msPerTick;
+        } catch {}
+      }
     } catch {}
   }
   return used;
@@ -254,6 +266,45 @@ async function frameSpan(page, seconds) {
   return { fps, frames, cpuBefore, cpuAfter: browserCpu() };
 }
 
+// Where a frame's time goes in the browser, from a Chromium trace of `seconds`: per frame the
+// compositor put out, the busy time of the GPU process's main thread and, within it, the wait for
+// the drawing to finish that reading each frame back (headless Chromium's output) ends in, which
+// is where SwiftShader's rasterising shows on that thread; the page's WebGL commands there; the
+// display compositor's drawing; and the page's animation-frame work.
+async function profile(page, seconds) {
+  const categories = ['toplevel', 'gpu', 'gpu.angle', 'viz', 'cc', 'devtools.timeline'];
+  await browser.startTracing(page, { categories });
+  await page.waitForTimeout(seconds * 1000);
+  const trace = JSON.parse(await browser.stopTracing());
+  const events = Array.isArray(trace) ? trace : trace.traceEvents;
+  const threads = new Map(); // pid:tid -> name
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') threads.set(`${e.pid}:${e.tid}`, e.args.name);
+  // The time covered by the named events on the named thread, nested ones counted once.
+  const busy = (thread, name) => {
+    const spans = events
+      .filter((e) => e.ph === 'X' && e.name === name && threads.get(`${e.pid}:${e.tid}`) === thread)
+      .map((e) => [e.ts, e.ts + (e.dur || 0)])
+      .sort((a, b) => a[0] - b[0]);
+    let total = 0, end = -Infinity;
+    for (const [from, to] of spans) {
+      if (to <= end) continue;
+      total += to - Math.max(from, end);
+      end = to;
+    }
+    return total / 1000;
+  };
+  const frames = events.filter((e) => e.ph === 'X' && e.name === 'Display::DrawAndSwap').length;
+  const perFrame = (ms) => (frames ? ms / frames : NaN);
+  return {
+    frames,
+    gpuMainBusyMs: perFrame(busy('CrGpuMain', 'ThreadControllerImpl::RunTask')),
+    readbackWaitMs: perFrame(busy('CrGpuMain', 'ContextVk::finishImpl')),
+    webglCommandsMs: perFrame(busy('CrGpuMain', 'WebGL')),
+    displayDrawMs: perFrame(busy('VizCompositorThread', 'Display::DrawAndSwap')),
+    pageAnimationFrameMs: perFrame(busy('CrRendererMain', 'FireAnimationFrame')),
+  };
+}
+
 // Taps by where the native app put them at this screen size (see web/test/web.test.mjs).
 const places = { viper: [180, 136.2], weapon: [180, 290.8], auto: [222.3, 651.2] };
 
@@ -306,6 +357,7 @@ async function measure(query, taps) {
   await page.evaluate(() => (window.__vtGl.on = true));
   await page.waitForTimeout(1000);
   const counted = await page.evaluate(() => ((window.__vtGl.on = false), window.__vtGl.frames));
+  const traced = await profile(page, 1);
   await touch('touchEnd');
   await page.waitForTimeout(300);
   const shots = (await events()).filter((e) => e.event === 'topic' && e.name === 'OnFire').length - shotsBefore;
@@ -319,7 +371,7 @@ async function measure(query, taps) {
     ? { draws: perFrame('draws'), screens: perFrame('screens'), uploads: perFrame('uploads'), uploadBytes: perFrame('uploadBytes'), blendSwitches: perFrame('blendSwitches') }
     : null;
   const step = { medianMs: median(stepMs), p95Ms: percentile(stepMs, 0.95) };
-  return { first, fps, shots, cpu, step, gl, latencies, renderer: renderer.replace(/^\[info\]\s*/, '').trim() };
+  return { first, fps, shots, cpu, step, gl, traced, latencies, renderer: renderer.replace(/^\[info\]\s*/, '').trim() };
 }
 
 // One load of the floor page with `query`: frames per second and CPU per frame over `seconds`.
@@ -358,9 +410,10 @@ for (const [name, query] of games.filter(([n]) => options.only.includes(n))) {
     fpsRuns: runs.map((x) => +x.fps.toFixed(1)),
     shots: m((x) => x.shots),
     stepMs: { median: m((x) => x.step.medianMs), p95: m((x) => x.step.p95Ms) },
-    cpuMsPerFrame: { gpu: m((x) => x.cpu.gpu), page: m((x) => x.cpu.page), browser: m((x) => x.cpu.browser) },
+    cpuMsPerFrame: { gpu: m((x) => x.cpu.gpu), swiftshader: m((x) => x.cpu.swiftshader), page: m((x) => x.cpu.page), browser: m((x) => x.cpu.browser) },
     gl: runs[0].gl && { draws: m((x) => x.gl.draws), screens: m((x) => x.gl.screens), uploads: m((x) => x.gl.uploads), uploadBytes: m((x) => x.gl.uploadBytes), blendSwitches: m((x) => x.gl.blendSwitches) },
     tapToSound: { taps: options.taps, sounds: latencies.length, medianMs: median(latencies), p95Ms: percentile(latencies, 0.95) },
+    profile: Object.fromEntries(Object.keys(runs[0].traced).map((k) => [k, m((x) => x.traced[k])])),
   };
   figures[name] = r;
   const c = r.cpuMsPerFrame;
@@ -369,11 +422,15 @@ for (const [name, query] of games.filter(([n]) => options.only.includes(n))) {
       `  first frame ${fixed(r.firstFrameMs, 0)} ms after navigation; firing ${fixed(r.fps)} fps (${fixed(1000 / r.fps / 16.7, 2)} of a ` +
       `16.7 ms frame each; runs ${r.fpsRuns.join(', ')}), ${r.shots} shots in ${options.seconds} s\n` +
       `  the page's step (animation-frame callbacks) per frame: median ${fixed(r.stepMs.median, 2)} ms, p95 ${fixed(r.stepMs.p95, 2)} ms\n` +
-      `  CPU per frame: GPU process ${fixed(c.gpu)} ms, page ${fixed(c.page)} ms, browser ${fixed(c.browser)} ms\n` +
+      `  CPU per frame: GPU process ${fixed(c.gpu)} ms (${fixed(c.swiftshader)} of it SwiftShader's workers), page ${fixed(c.page)} ms, browser ${fixed(c.browser)} ms\n` +
       (r.gl
         ? `  WebGL per frame: ${fixed(r.gl.draws)} draws covering ${fixed(r.gl.screens, 2)} screens, ${fixed(r.gl.uploads, 2)} texture uploads ` +
           `(${fixed(r.gl.uploadBytes / 1024)} KiB), ${fixed(r.gl.blendSwitches)} blend switches\n`
         : '') +
+      `  traced, per frame shown (${r.profile.frames} in 1 s): GPU process main thread busy ${fixed(r.profile.gpuMainBusyMs)} ms, ` +
+      `${fixed(r.profile.readbackWaitMs)} of it waiting for the drawing to finish to read the frame back, ` +
+      `${fixed(r.profile.webglCommandsMs)} the page's WebGL commands; display compositor ${fixed(r.profile.displayDrawMs)} ms; ` +
+      `the page's animation frame ${fixed(r.profile.pageAnimationFrameMs)} ms\n` +
       `  tap-to-sound over ${latencies.length} of ${options.taps} taps: median ${fixed(r.tapToSound.medianMs)} ms, p95 ${fixed(r.tapToSound.p95Ms)} ms`,
   );
 }
@@ -393,11 +450,16 @@ if (options.only.includes('floor')) {
     const runs = [];
     for (let i = 0; i < options.runs; ++i) runs.push(await measureFloor(query));
     const m = (f) => median(runs.map(f));
-    const r = { query, fps: m((x) => x.fps), fpsRuns: runs.map((x) => +x.fps.toFixed(1)), cpuMsPerFrame: { gpu: m((x) => x.cpu.gpu), page: m((x) => x.cpu.page) } };
+    const r = {
+      query,
+      fps: m((x) => x.fps),
+      fpsRuns: runs.map((x) => +x.fps.toFixed(1)),
+      cpuMsPerFrame: { gpu: m((x) => x.cpu.gpu), swiftshader: m((x) => x.cpu.swiftshader), page: m((x) => x.cpu.page) },
+    };
     figures.floor[name] = r;
     console.log(
-      `floor ${name} (${what}): ${fixed(r.fps)} fps (runs ${r.fpsRuns.join(', ')}); CPU per frame: GPU process ${fixed(r.cpuMsPerFrame.gpu)} ms, ` +
-        `page ${fixed(r.cpuMsPerFrame.page)} ms`,
+      `floor ${name} (${what}): ${fixed(r.fps)} fps (runs ${r.fpsRuns.join(', ')}); CPU per frame: GPU process ${fixed(r.cpuMsPerFrame.gpu)} ms ` +
+        `(${fixed(r.cpuMsPerFrame.swiftshader)} SwiftShader's), page ${fixed(r.cpuMsPerFrame.page)} ms`,
     );
   }
 }

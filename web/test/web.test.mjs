@@ -526,7 +526,14 @@ describe('the page benchmark', () => {
       number(f.stepMs.median, `${name} step per frame`);
       number(f.cpuMsPerFrame.gpu, `${name} GPU process CPU per frame`);
       number(f.cpuMsPerFrame.page, `${name} page CPU per frame`);
+      assert.ok(Number.isFinite(f.cpuMsPerFrame.swiftshader), `${name} SwiftShader's CPU per frame is a figure`);
+      number(f.profile.frames, `${name} frames in the trace`);
+      number(f.profile.gpuMainBusyMs, `${name} GPU main thread per frame`);
+      number(f.profile.readbackWaitMs, `${name} readback wait per frame`);
+      number(f.profile.displayDrawMs, `${name} display compositor per frame`);
+      number(f.profile.pageAnimationFrameMs, `${name} animation frame per frame`);
     }
+    number(figures.webgl.profile.webglCommandsMs, 'WebGL commands per frame');
     number(figures.webgl.gl.draws, 'WebGL draws per frame');
     number(figures.webgl.gl.screens, 'WebGL screens drawn per frame');
     assert.equal(figures.software.gl, null, 'the software renderer uses no WebGL');
@@ -535,6 +542,7 @@ describe('the page benchmark', () => {
     for (const name of floors) {
       number(figures.floor[name].fps, `${name} frames per second`);
       number(figures.floor[name].cpuMsPerFrame.gpu, `${name} GPU process CPU per frame`);
+      number(figures.floor[name].cpuMsPerFrame.swiftshader, `${name} SwiftShader's CPU per frame`);
     }
     for (const file of ['volleytone.wasm', 'volleytone.js', 'volleytone.data']) {
       const { raw, gzip } = figures.sizes[file];
