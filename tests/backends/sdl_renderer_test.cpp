@@ -377,6 +377,52 @@ TEST_F(SdlRendererTest, AFullScreenOpaqueImageHidesWhatIsUnderItAndASeeThroughOn
     }
 }
 
+// Pictures gathered in one shared texture (as a GPU renderer in the browser draws them) show
+// exactly what each shows from a texture of its own: its own pixels, never a neighbour's, drawn at
+// its size, turned, tinted, in part, and under a clip.
+TEST_F(SdlRendererTest, PicturesInOneSharedTextureDrawAsFromTexturesOfTheirOwn) {
+    MakeCamera(Color::Black());
+    SpriteRenderer& turned = MakeSprite(world, "Turned", {0.1f, 0.5f, 0}, Color::White(), 0, "bar.svg");
+    turned.gameObject().SetLocalScale({2, 2, 1});
+    turned.gameObject().SetEulerAngles({0, 0, 30});
+    MakeSprite(world, "Level", {-0.2f, -0.5f, 0}, Color::White(), 0, "bar.svg")
+        .gameObject()
+        .SetLocalScale({2, 2, 1});
+    GameObject& canvas = MakeCanvas("Canvas");
+    MakeImage("Bar", canvas, {-20, 20}, {40, 8}, Color::White(), "bar.svg");
+    MakeImage("Tinted", canvas, {25, 20}, {30, 30}, kGreen, "white.svg");
+    MakeImage("SeeThrough", canvas, {25, 30}, {30, 30}, Color(1, 1, 1, 0.5f), "white.svg");
+    RawImage& blueHalf = MakeRect("BlueHalf", canvas, {-20, -20}, {20, 8}).AddComponent<RawImage>();
+    blueHalf.texture = "bar.svg";
+    blueHalf.uvRect = {0.5f, 0, 0.5f, 1};
+    GameObject& masked = MakeRect("Masked", canvas, {0, 60}, {20, 8});
+    masked.AddComponent<RectMask>();
+    MakeImage("Clipped", masked, {0, 0}, {40, 8}, Color::White(), "bar.svg");
+
+    OffscreenFrame own(kWidth, kHeight), shared(kWidth, kHeight);
+    shared.renderer().GatherSmallPictures();
+    own.Draw(world);
+    shared.Draw(world);
+    // The software renderer turns a picture of its own texture with the project's copy and one in
+    // part of a texture with SDL's, which edges differently: the turned bar is checked by its ends.
+    auto turnedBar = [](int x, int y) { return x >= 36 && x < 84 && y >= 26 && y < 74; };
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (!turnedBar(x, y) && !Near(shared.At(x, y), own.At(x, y), 2)) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(Near(shared.At(52, 55), Rgb(kRed), 40)) << "the turned bar's left end";
+    EXPECT_TRUE(Near(shared.At(68, 45), Rgb(kBlue), 40)) << "the turned bar's right end";
+    // What both show is the scene (not two empty frames).
+    EXPECT_TRUE(Near(shared.At(50 - 20 - 10, 100 - 20), Rgb(kRed)));
+    EXPECT_TRUE(Near(shared.At(50 - 20 + 10, 100 - 20), Rgb(kBlue)));
+    EXPECT_TRUE(Near(shared.At(50 + 25, 100 - 10), Rgb(kGreen)));
+    EXPECT_TRUE(Near(shared.At(50 - 20, 100 + 20), Rgb(kBlue))) << "the raw image shows the bar's right half";
+    EXPECT_TRUE(Near(shared.At(50 - 15, 100 - 60), Rgb(Color::Black()))) << "the mask clips the bar";
+}
+
 // In the window, rasters are made on a worker: a first one shows from the frame after it is ready,
 // a new size is shown from the nearest raster until it has settled and been made, and a tinted
 // picture gets a raster with its tint in the pixels.

@@ -184,6 +184,10 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
               (info.name ? info.name : "unknown") + " renderer" +
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
     drawer_ = std::make_unique<SdlRenderer>(renderer_, true);
+#ifdef __EMSCRIPTEN__
+    // A WebGL draw call costs the browser's GPU process most where it draws on the CPU.
+    if (!(info.flags & SDL_RENDERER_SOFTWARE)) drawer_->GatherSmallPictures();
+#endif
     // Opened once the first frame is shown (or by a sound played before it).
     audio_ = std::make_unique<SdlAudioOutput>(SdlAudioOutput::Opening::Later);
     AudioOutput::Set(audio_.get());

@@ -133,8 +133,25 @@ PictureCache::~PictureCache() {
         worker_.join();
     }
     for (auto& [path, source] : sources_) {
-        for (Raster& r : source.rasters) SDL_DestroyTexture(r.texture);
+        for (Raster& r : source.rasters) Free(r);
     }
+}
+
+void PictureCache::UseAtlas() {
+    if (!atlas_) atlas_ = std::make_unique<TextureAtlas>(renderer_);
+}
+
+void PictureCache::Free(Raster& raster) {
+    if (raster.place.cell.side > 0) {
+        atlas_->Remove(raster.place);
+    } else {
+        SDL_DestroyTexture(raster.texture);
+    }
+    raster.texture = nullptr;
+}
+
+SDL_Rect PictureCache::PartOf(const Raster& raster) {
+    return raster.place.cell.side > 0 ? raster.place.part : SDL_Rect{0, 0, 0, 0};
 }
 
 void PictureCache::Fail(Source& source, std::string_view path, const std::string& problem) {
@@ -198,8 +215,8 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
     source.naturalWidth = surface->w;
     source.naturalHeight = surface->h;
     ++rasterCount_;
-    SDL_Texture* texture = ToTexture(surface);  // frees the surface
-    if (!texture) {
+    TextureAtlas::Place made = ToTexture(surface);  // frees the surface
+    if (!made.texture) {
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return source;
     }
@@ -208,19 +225,27 @@ PictureCache::Source& PictureCache::Find(std::string_view path) {
                               source.naturalWidth,
                               source.naturalHeight,
                               kNoTint,
-                              texture,
+                              made.texture,
+                              made,
                               frame_,
                               {}});
     return source;
 }
 
-SDL_Texture* PictureCache::ToTexture(SDL_Surface* surface) {
+TextureAtlas::Place PictureCache::ToTexture(SDL_Surface* surface) {
     // One layout for every picture, the one frames are drawn in: blending like layouts takes SDL's
     // fast blitter in software, where the rasteriser's own byte order would take the generic one.
     if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
             SDL_FreeSurface(surface);
             surface = argb;
+        }
+    }
+    if (atlas_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        TextureAtlas::Place place = atlas_->Add(surface->pixels, surface->w, surface->h, surface->pitch);
+        if (place.texture) {
+            SDL_FreeSurface(surface);
+            return place;
         }
     }
     SDL_Texture* texture = nullptr;
@@ -236,10 +261,10 @@ SDL_Texture* PictureCache::ToTexture(SDL_Surface* surface) {
     }
     if (!texture) texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
+    if (!texture) return {};
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
+    return {texture, {}, {}};
 }
 
 bool PictureCache::NaturalSize(std::string_view path, int& width, int& height) {
@@ -267,12 +292,12 @@ PictureCache::Raster* PictureCache::AddRaster(Source& source, std::string_view p
     int width = picture.width, height = picture.height;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* texture = surface ? ToTexture(surface) : nullptr;  // frees the surface
-    if (!texture) {
+    TextureAtlas::Place made = surface ? ToTexture(surface) : TextureAtlas::Place{};  // frees the surface
+    if (!made.texture) {
         Fail(source, path, std::string("cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    source.rasters.push_back({width, height, width, height, tint, texture, frame_, opacity});
+    source.rasters.push_back({width, height, width, height, tint, made.texture, made, frame_, opacity});
     return &source.rasters.back();
 }
 
@@ -387,7 +412,8 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
     if (source.failed) return {};
     if (!source.svg) {
         source.rasters.front().lastUsed = frame_;
-        return {source.rasters.front().texture, false, false};
+        const Raster& r = source.rasters.front();
+        return {r.texture, PartOf(r), false, false};
     }
     width = std::min(width, kMaxRasterSide);
     height = std::min(height, kMaxRasterSide);
@@ -398,7 +424,8 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
     };
     auto use = [&](Raster& r) {
         r.lastUsed = frame_;
-        return Picture{r.texture, r.tint != kNoTint, r.opacity.all, r.opacity.inside, r.opacity.content};
+        return Picture{r.texture,     PartOf(r),        r.tint != kNoTint,
+                       r.opacity.all, r.opacity.inside, r.opacity.content};
     };
     Raster* plain = nullptr;
     for (Raster& r : source.rasters) {
@@ -443,7 +470,7 @@ void PictureCache::EndFrame() {
                 return frame_ - r.lastUsed > kRasterIdleFrames;
             });
             if (idle == rasters.end()) break;
-            SDL_DestroyTexture(idle->texture);
+            Free(*idle);
             rasters.erase(idle);
         }
         for (Request& r : source.requested) {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/backends/sdl_draw/svg_decode.hpp"
+#include "engine/backends/sdl_draw/texture_atlas.hpp"
 
 namespace engine {
 
@@ -48,8 +50,10 @@ public:
 
     struct Picture {
         SDL_Texture* texture = nullptr;  // null when the picture cannot be loaded or the size is empty
-        bool tinted = false;             // the tint is in the pixels: draw with no colour modulation
-        bool opaque = false;             // every pixel is opaque
+        // Where the picture lies in `texture`: all of it, or its part of the atlas (see UseAtlas).
+        SDL_Rect part{0, 0, 0, 0};
+        bool tinted = false;  // the tint is in the pixels: draw with no colour modulation
+        bool opaque = false;  // every pixel is opaque
         // Every pixel at least kOpaqueBorder pixels inside the edges is opaque (a picture whose
         // edge pixels are only partly covered, as a scaled backdrop's are).
         bool opaqueInside = false;
@@ -63,6 +67,9 @@ public:
     // colours) gets a raster with the tint in its pixels, since modulating colours while blending
     // is the slow path of the software renderer; until it exists the plain one stands in.
     Picture Get(std::string_view path, int width, int height, uint32_t tint = kNoTint);
+    // From now on, rasters small enough are made in one shared texture (see texture_atlas.hpp):
+    // for GPU renderers, where a draw call has a cost of its own. Callers draw `Picture::part`.
+    void UseAtlas();
     // Ends a frame: rasters unused for a while are freed.
     void EndFrame();
     // Starts a frame: rasters the worker finished become textures, to be drawn from this frame on
@@ -83,6 +90,7 @@ private:
         int requestedWidth = 0, requestedHeight = 0;
         uint32_t tint = kNoTint;
         SDL_Texture* texture = nullptr;
+        TextureAtlas::Place place;  // where it lies in the atlas, if it has a cell there
         int64_t lastUsed = 0;
         Opacity opacity;
     };
@@ -129,8 +137,11 @@ private:
     void Work();
     // True once the same size and tint was asked for in an earlier frame (the size has settled).
     bool Settled(Source& source, int width, int height, uint32_t tint);
-    // A texture of `surface` (which it frees), or null.
-    SDL_Texture* ToTexture(SDL_Surface* surface);
+    // `surface` (which it frees) as a place in the atlas, or as a texture of its own (a place
+    // with no cell); a null texture on failure.
+    TextureAtlas::Place ToTexture(SDL_Surface* surface);
+    static SDL_Rect PartOf(const Raster& raster);
+    void Free(Raster& raster);
     void Fail(Source& source, std::string_view path, const std::string& problem);
 
     SDL_Renderer* renderer_;
@@ -144,6 +155,7 @@ private:
         size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
     };
     std::unordered_map<std::string, Source, PathHash, std::equal_to<>> sources_;
+    std::unique_ptr<TextureAtlas> atlas_;  // small rasters' shared texture, once UseAtlas was called
 
     // The worker (steady caches only), started with the first job.
     std::thread worker_;

@@ -50,22 +50,39 @@ void Filter(SDL_Renderer* renderer, SDL_Texture* texture, SDL_ScaleMode mode) {
     SDL_SetTextureScaleMode(texture, mode);
 }
 
-// Copies a whole texture to `dst`. When `dst` is the texture's own size to within a pixel it is
-// snapped to whole pixels: the software renderer truncates float rectangles, and a width one pixel
-// off the texture's sends every copy down its scaling path, many times slower than a plain blit.
-void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& dst, bool gpu) {
+// The part of a texture a picture is (null: the whole texture), for SDL's copies.
+const SDL_Rect* PartOrWhole(const SDL_Rect& part) {
+    return part.w > 0 && part.h > 0 ? &part : nullptr;
+}
+
+// The size of `part` of `texture` (see PartOrWhole).
+void SizeOf(SDL_Texture* texture, const SDL_Rect* part, int& w, int& h) {
+    if (part) {
+        w = part->w;
+        h = part->h;
+    } else if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) {
+        w = h = 0;
+    }
+}
+
+// Copies a whole picture (`part` of `texture`, null: all of it) to `dst`. When `dst` is the
+// picture's own size to within a pixel it is snapped to whole pixels: the software renderer
+// truncates float rectangles, and a width one pixel off the texture's sends every copy down its
+// scaling path, many times slower than a plain blit.
+void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst,
+               bool gpu) {
     int w = 0, h = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SizeOf(texture, part, w, h);
     if (std::fabs(dst.w - static_cast<float>(w)) <= 1.0f &&
         std::fabs(dst.h - static_cast<float>(h)) <= 1.0f) {
         SDL_Rect snapped{static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2)),
                          static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2)), w, h};
         if (gpu) Filter(renderer, texture, SDL_ScaleModeNearest);
-        SDL_RenderCopy(renderer, texture, nullptr, &snapped);
+        SDL_RenderCopy(renderer, texture, part, &snapped);
         return;
     }
     if (gpu) Filter(renderer, texture, SDL_ScaleModeLinear);
-    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    SDL_RenderCopyF(renderer, texture, part, &dst);
 }
 
 }  // namespace
@@ -165,7 +182,8 @@ bool SdlRenderer::OpaqueWhereSeen(const PictureCache::Picture& picture, const SD
     if (picture.opaque) return true;
     if (!picture.opaqueInside || !picture.texture) return false;
     int w = 0, h = 0;
-    if (SDL_QueryTexture(picture.texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    SizeOf(picture.texture, PartOrWhole(picture.part), w, h);
+    if (w <= 0 || h <= 0) return false;
     // The border in output pixels, and a pixel more for rounding.
     float bx = (PictureCache::kOpaqueBorder + 1) * dst.w / static_cast<float>(w);
     float by = (PictureCache::kOpaqueBorder + 1) * dst.h / static_cast<float>(h);
@@ -324,10 +342,10 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             // A raster of another size standing in while this size is made (a newly picked
             // backdrop's thumbnail, for some ten frames): scaled in one pass over what shows.
             if (!copied && opaque && picture.standIn) copied = ScaleOpaqueInSoftware(texture, dst);
-            if (!copied) CopyWhole(renderer_, texture, dst, !software_);
+            if (!copied) CopyWhole(renderer_, texture, PartOrWhole(picture.part), dst, !software_);
         } else if (!CopyTurned(texture, dst, angle, flip, color, picture.content)) {
             if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
-            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+            SDL_RenderCopyExF(renderer_, texture, PartOrWhole(picture.part), &dst, angle, nullptr, flip);
         }
     };
 
@@ -555,7 +573,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     bool copied = opaque     ? CopyOpaqueInSoftware(picture.texture, dst)
                   : untinted ? CopyInSoftware(picture.texture, dst, Channel(alpha), false)
                              : false;
-    if (!copied) CopyWhole(renderer_, picture.texture, dst, !software_);
+    if (!copied) CopyWhole(renderer_, picture.texture, PartOrWhole(picture.part), dst, !software_);
 }
 
 void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, float alpha) {
@@ -572,14 +590,14 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
     if (!texture) return;
     BlendUnlessOpaque(texture, picture.opaque && TintOf(c) == PictureCache::kNoTint, alpha);
     int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SizeOf(texture, PartOrWhole(picture.part), tw, th);
     // The part of the texture shown, in texture pixels (uv has its origin bottom left); a part
     // reaching past the texture shows what lies inside it.
     float x0 = std::clamp(uv.x, 0.0f, 1.0f), x1 = std::clamp(uv.XMax(), 0.0f, 1.0f);
     float y0 = std::clamp(uv.y, 0.0f, 1.0f), y1 = std::clamp(uv.YMax(), 0.0f, 1.0f);
     if (x1 <= x0 || y1 <= y0) return;
-    SDL_Rect src{Pixels(x0 * tw), Pixels((1 - y1) * th), std::max(1, Pixels((x1 - x0) * tw)),
-                 std::max(1, Pixels((y1 - y0) * th))};
+    SDL_Rect src{picture.part.x + Pixels(x0 * tw), picture.part.y + Pixels((1 - y1) * th),
+                 std::max(1, Pixels((x1 - x0) * tw)), std::max(1, Pixels((y1 - y0) * th))};
     SDL_FRect dst{rect.x + (x0 - uv.x) / uv.width * rect.w, rect.y + (uv.YMax() - y1) / uv.height * rect.h,
                   (x1 - x0) / uv.width * rect.w, (y1 - y0) / uv.height * rect.h};
     Tint(texture, c, alpha);
@@ -634,7 +652,7 @@ void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha,
                   rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
     Tint(r.texture, text.color, alpha);
     if (degrees == 0) {
-        CopyWhole(renderer_, r.texture, dst, !software_);
+        CopyWhole(renderer_, r.texture, nullptr, dst, !software_);
         return;
     }
     // Turned about the rectangle's centre, as the rectangle turns with its object.

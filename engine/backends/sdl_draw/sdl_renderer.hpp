@@ -55,6 +55,9 @@ public:
     const Stats& stats() const { return stats_; }
     // Waits until every picture asked for is rasterised (see PictureCache::WaitForWorker).
     void WaitForPictures() { pictures_.WaitForWorker(); }
+    // Small pictures made from now on share one texture (see texture_atlas.hpp), so that runs of
+    // them are one draw call: for GPU renderers where each call costs (a browser's WebGL).
+    void GatherSmallPictures() { pictures_.UseAtlas(); }
 
 private:
     struct Clip {
