@@ -78,10 +78,16 @@ float CanvasScaler::ScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
     float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
     if (width <= 0 || height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const Scaled& last = scaled_;
+    if (last.valid && last.width == width && last.height == height && last.match == matchWidthOrHeight &&
+        last.reference.x == referenceResolution.x && last.reference.y == referenceResolution.y)
+        return last.factor;
     float logWidth = std::log2(width / referenceResolution.x);
     float logHeight = std::log2(height / referenceResolution.y);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    float factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+    scaled_ = {true, width, height, matchWidthOrHeight, referenceResolution, factor};
+    return factor;
 }
 
 float CanvasGroup::AlphaOf(const GameObject& object) {

@@ -48,6 +48,17 @@ public:
 
     // Screen pixels per canvas unit on the current screen (1 for a screen of zero size).
     float ScaleFactor() const;
+
+private:
+    // Every rectangle placed asks for the factor, many times a frame: the last answer is kept with
+    // what it was worked out from, and worked out again when any of that differs.
+    struct Scaled {
+        bool valid = false;
+        float width = 0, height = 0, match = 0;
+        Vector2 reference;
+        float factor = 1;
+    };
+    mutable Scaled scaled_;
 };
 
 // Opacity (0-1) applied to every widget under its object, multiplied down the hierarchy, and

@@ -21,6 +21,10 @@ TEST_F(RectTransformTest, ScalerPicksPixelsPerUnitFromTheScreen) {
         {1080, 1920, 0, 1}, {2160, 3840, 0.5f, 2}, {540, 1920, 0, 0.5f},
         {540, 1920, 1, 1},  {2160, 960, 0.5f, 1},  {720, 1280, 1, 2.0f / 3},
     };
+    // One scaler asked through every row too: what it answered before must not stick.
+    CanvasScaler kept;
+    kept.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    kept.referenceResolution = {1080, 1920};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " match " << c.match);
         Screen::SetDevice(c.width, c.height, {0, 0, float(c.width), float(c.height)});
@@ -29,7 +33,15 @@ TEST_F(RectTransformTest, ScalerPicksPixelsPerUnitFromTheScreen) {
         scaler.referenceResolution = {1080, 1920};
         scaler.matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler.ScaleFactor(), c.expected, 1e-5);
+        kept.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(kept.ScaleFactor(), c.expected, 1e-5);
+        EXPECT_NEAR(kept.ScaleFactor(), c.expected, 1e-5);
     }
+    Screen::SetDevice(1440, 2560, {0, 0, 1440, 2560});
+    EXPECT_NEAR(kept.ScaleFactor(), 4.0f / 3, 1e-5) << "another screen, the same settings";
+    Screen::SetDevice(720, 1280, {0, 0, 720, 1280});
+    kept.referenceResolution = {360, 640};
+    EXPECT_NEAR(kept.ScaleFactor(), 2.0f, 1e-5) << "another reference, the same screen";
 }
 
 TEST_F(RectTransformTest, ScreenRectFollowsAnchorsPivotAndScaler) {
