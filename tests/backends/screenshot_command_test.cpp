@@ -3,6 +3,10 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/backends/headless/script.hpp"
 #include "tests/backends/render_fixture.hpp"
 
@@ -19,6 +23,10 @@ protected:
     void RunScript(const std::string& text) {
         ScriptRunner runner(world, Script::Parse(text, "shots.script"));
         while (runner.BeforeFrame()) world.Step(kFrame);
+    }
+    static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // The pixel at (x, y) of a PNG, origin top left.
     static Pixel PngPixel(const std::filesystem::path& file, int x, int y, int* width = nullptr) {
@@ -55,6 +63,36 @@ TEST_F(ScreenshotCommandTest, WritesTheFrameAsItStandsBetweenCommands) {
     EXPECT_EQ(width, kWidth) << "the screenshot has the screen's size";
     EXPECT_TRUE(Near(PngPixel(after, 50, 100), Pixel{255, 0, 0, 255}));
     EXPECT_TRUE(Near(PngPixel(after, 5, 5), Pixel{0, 0, 255, 255}));
+}
+
+// The run keeps its screenshot frame for the pictures it made, yet every screenshot has the bytes of
+// one drawn by a frame made for it: a picture drawn a pixel wider than in the last shot is
+// rasterised at its new size, and a see-through fill over the screen is blended the same way.
+TEST_F(ScreenshotCommandTest, EachScreenshotIsTheOneAFreshFrameWouldDraw) {
+    MakeCamera(Color{0, 0, 1});
+    GameObject& canvas = MakeCanvas("Canvas");
+    Image& bar = MakeImage("Bar", canvas, {0, 0}, {41, 9}, Color{1, 1, 1}, "bar.svg");
+    MakeImage("Veil", canvas, {0, 0}, {kWidth, kHeight}, Color{1, 1, 1, 0.3f});
+    world.Step(kFrame);
+    auto shot = [&](const char* name) { return assets_ / "out" / name; };
+    ScriptRunner runner(world,
+                        Script::Parse("screenshot " + shot("first.png").string() + "\nframes 1\nscreenshot " +
+                                          shot("wider.png").string() + "\n",
+                                      "shots.script"));
+    auto fresh = [&](const char* name) {
+        OffscreenFrame frame(kWidth, kHeight);
+        frame.Draw(world);
+        EXPECT_TRUE(frame.SavePng(shot(name)));
+        return ReadFile(shot(name));
+    };
+    ASSERT_TRUE(runner.BeforeFrame());  // the first shot, then a frame
+    const std::string first = fresh("fresh-first.png");
+    bar.gameObject().GetComponent<RectTransform>()->SetSizeDelta({42, 9});
+    world.Step(kFrame);
+    while (runner.BeforeFrame()) world.Step(kFrame);
+    EXPECT_TRUE(ReadFile(shot("first.png")) == first);
+    EXPECT_TRUE(ReadFile(shot("wider.png")) == fresh("fresh-wider.png"));
+    EXPECT_FALSE(first == ReadFile(shot("wider.png"))) << "the two scenes differ";
 }
 
 TEST_F(ScreenshotCommandTest, BadUseNamesTheLine) {

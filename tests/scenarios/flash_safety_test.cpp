@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,9 +28,20 @@ double Linear(int channel) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(Rgb p) {
-    return 0.2126 * Linear(p.r) + 0.7152 * Linear(p.g) + 0.0722 * Linear(p.b);
-}
+// Relative luminance from 8-bit sRGB; the channels' linear values are worked out once (a frame has
+// 158,000 pixels and the test reads 1,200 frames).
+class LuminanceTable {
+public:
+    LuminanceTable() {
+        for (int c = 0; c < 256; ++c) linear_[static_cast<size_t>(c)] = Linear(c);
+    }
+    double operator()(const uint8_t* rgb) const {
+        return 0.2126 * linear_[rgb[0]] + 0.7152 * linear_[rgb[1]] + 0.0722 * linear_[rgb[2]];
+    }
+
+private:
+    std::array<double, 256> linear_{};
+};
 
 // Follows every pixel's luminance from frame to frame. A pixel makes a transition when it has moved
 // kStep from its last extreme (up after going down, or down after going up); a frame is a screen
@@ -42,11 +55,13 @@ public:
         const size_t n = static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height());
         pixels_.resize(n);
         size_t up = 0, down = 0;
-        for (int y = 0, i = 0; y < frame.height(); ++y) {
-            for (int x = 0; x < frame.width(); ++x, ++i) {
-                pixels_[static_cast<size_t>(i)].See(Luminance(frame.At(x, y)));
-                up += pixels_[static_cast<size_t>(i)].last > 0;
-                down += pixels_[static_cast<size_t>(i)].last < 0;
+        Pixel* pixel = pixels_.data();
+        for (int y = 0; y < frame.height(); ++y) {
+            const uint8_t* rgba = frame.Row(y);
+            for (int x = 0; x < frame.width(); ++x, ++pixel, rgba += 4) {
+                pixel->See(luminance_(rgba));
+                up += pixel->last > 0;
+                down += pixel->last < 0;
             }
         }
         const double area = kArea * static_cast<double>(n);
@@ -90,6 +105,7 @@ private:
             }
         }
     };
+    LuminanceTable luminance_;
     std::vector<Pixel> pixels_;
     int screen_ = 0;
     int transitions_ = 0;

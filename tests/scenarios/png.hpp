@@ -30,6 +30,10 @@ public:
     bool ok() const { return surface_ != nullptr; }
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
+    // Row y's pixels, origin top left: R, G, B, A bytes each.
+    const uint8_t* Row(int y) const {
+        return static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    }
     // Origin top left.
     Rgb At(int x, int y) const {
         const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;

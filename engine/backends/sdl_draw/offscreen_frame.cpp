@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/backends/sdl_draw/image_library.hpp"
 #include "engine/backends/sdl_draw/sdl_renderer.hpp"
+#include "engine/core/run_context.hpp"
 #include "engine/core/screen.hpp"
 
 namespace engine {
@@ -61,14 +63,29 @@ Status OffscreenFrame::SavePng(const std::filesystem::path& file) const {
     return Status::Ok();
 }
 
+namespace {
+
+// The run's screenshot frame, kept between screenshots for the pictures and texts it has made
+// (rasterising every picture again made most of a screenshot's cost); made again at a new size.
+struct ScreenshotFrame {
+    std::unique_ptr<OffscreenFrame> frame;
+};
+
+}  // namespace
+
 Status WriteScreenshot(World& world, const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return Status::Failure("cannot make the folder of " + file.string() + ": " + ec.message());
     try {
-        OffscreenFrame frame(Screen::width(), Screen::height());
-        frame.Draw(world);
-        return frame.SavePng(file);
+        std::unique_ptr<OffscreenFrame>& frame = RunState<ScreenshotFrame>().frame;
+        if (!frame || frame->width() != Screen::width() || frame->height() != Screen::height()) {
+            frame.reset();
+            frame = std::make_unique<OffscreenFrame>(Screen::width(), Screen::height());
+        }
+        frame->renderer().DrawFillsAsAFirstFrame();
+        frame->Draw(world);
+        return frame->SavePng(file);
     } catch (const std::runtime_error& e) {
         return Status::Failure("cannot draw " + file.string() + ": " + e.what());
     }

@@ -55,8 +55,9 @@ private:
     std::unique_ptr<SdlRenderer> drawer_;
 };
 
-// Draws `world` once at the engine's screen size and writes it to `file` as a PNG (creating its
-// folder). A failure's message names the file and the cause.
+// Draws `world` at the engine's screen size and writes it to `file` as a PNG (creating its
+// folder). A failure's message names the file and the cause. The run keeps the frame, and with it
+// the pictures and texts it made, for its next screenshot at that size.
 Status WriteScreenshot(World& world, const std::filesystem::path& file);
 
 }  // namespace engine

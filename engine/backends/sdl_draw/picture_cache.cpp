@@ -428,9 +428,18 @@ PictureCache::Picture PictureCache::Get(std::string_view path, int width, int he
                        r.opacity.all, r.opacity.inside, r.opacity.content};
     };
     Raster* plain = nullptr;
+    if (!steady_) {
+        // A one-off drawing (a screenshot) is drawn as by a cache made for it, though the cache is
+        // kept between drawings: first a raster this drawing used, within a pixel; then one made
+        // earlier for exactly this size, the raster rasterising again would make.
+        for (Raster& r : source.rasters)
+            if (r.tint == tint && r.lastUsed == frame_ && sameSize(r)) return use(r);
+        for (Raster& r : source.rasters)
+            if (r.tint == tint && r.requestedWidth == width && r.requestedHeight == height) return use(r);
+    }
     for (Raster& r : source.rasters) {
         if (!sameSize(r)) continue;
-        if (r.tint == tint) return use(r);
+        if (r.tint == tint && steady_) return use(r);
         if (r.tint == kNoTint) plain = &r;
     }
     if (!steady_) {

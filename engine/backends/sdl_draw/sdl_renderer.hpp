@@ -58,6 +58,10 @@ public:
     // Small pictures made from now on share one texture (see texture_atlas.hpp), so that runs of
     // them are one draw call: for GPU renderers where each call costs (a browser's WebGL).
     void GatherSmallPictures() { pictures_.UseAtlas(); }
+    // The next Draw blends a large see-through fill as a renderer's first frame does (SDL's blended
+    // fill; later frames blend it themselves, which can round one level apart), so a screenshot
+    // drawn by a renderer kept for its pictures has the pixels of one made for it.
+    void DrawFillsAsAFirstFrame() { fillWidth_ = fillHeight_ = 0; }
 
 private:
     struct Clip {
