@@ -33,6 +33,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # The app's functions that are the script harness's (reading the script, finding a tap's object by
 # its path), not the game's.
 HARNESS = ("Script", "FindSuffix")
+READING = ("Script::Parse", "Script::Load")
 # Frames of these libraries are the allocator's own plumbing, not who asked.
 PLUMBING = ("libc.so", "libstdc++.so", "libgcc_s.so", "ld-linux", "libasan.so", "libubsan.so")
 
@@ -115,6 +116,9 @@ class Namer:
             out = subprocess.run(["addr2line", "-f", "-C", "-e", self.app] + missing, capture_output=True,
                                  text=True).stdout.splitlines()[0::2]
             self.names.update(zip(missing, out))
+        if any(mark in self.names.get(o, "") for o in offsets for mark in READING):
+            # The longer run's script has more lines: read once before play, not per shot.
+            return app + " (script harness, reading the script)"
         if any(mark in self.names.get(o, "") for o in offsets for mark in HARNESS):
             return app + " (script harness)"
         return app + " (" + self.names.get(offsets[0], "?").split("(")[0] + ")"

@@ -107,3 +107,55 @@ TEST_F(ScriptFile, OnlyARegularFileWithinTheLimitIsRead) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// An object path names the object a player's tap would reach; the whole table runs over one small
+// hierarchy with namesakes at several levels, a hidden branch and two roots of one name.
+TEST(ScriptPaths, APathFindsTheObjectItNames) {
+    World world;
+    GameObject& canvas = world.CreateObject("Canvas");
+    GameObject& list = world.CreateObject("List", &canvas);
+    GameObject& item1 = world.CreateObject("Item", &list);
+    GameObject& item2 = world.CreateObject("Item", &list);
+    GameObject& label1 = world.CreateObject("Label", &item1);
+    GameObject& label2 = world.CreateObject("Label", &item2);
+    GameObject& hidden = world.CreateObject("Hidden", &canvas);
+    GameObject& hiddenLabel = world.CreateObject("Label", &hidden);
+    hidden.SetActive(false);
+    GameObject& second = world.CreateObject("Canvas");
+    GameObject& secondButton = world.CreateObject("Button", &second);
+
+    struct Case {
+        const char* path;
+        GameObject* expected;
+    } cases[] = {
+        {"/Canvas", &canvas},
+        {"/Canvas#2", &second},
+        {"/Canvas#2/Button", &secondButton},
+        {"/Canvas/Button", nullptr},
+        {"/Canvas/List/Item#2/Label", &label2},
+        {"/Canvas/List/Item#3", nullptr},
+        {"/Canvas//List/", &list},
+        {"/Canvas/Hidden/Label", &hiddenLabel},  // a path from a root names inactive objects too
+        {"//Label", &label1},
+        {"//Item#2/Label", &label2},
+        {"//List/Item#2", &item2},
+        {"//Hidden/Label", nullptr},  // the suffix search passes over what is not active
+        {"//Canvas#2", nullptr},      // a root has no namesakes among siblings to count
+        {"//Button", &secondButton},
+        {"//Canvas/List", &list},
+        {"//Missing/Label", nullptr},
+        {"/", nullptr},
+        {"//", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FindByScriptPath(world, c.path), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace engine

@@ -279,16 +279,32 @@ Segment ParseSegment(std::string_view part) {
     return s;
 }
 
-std::vector<Segment> ParseSegments(std::string_view path) {
-    std::vector<Segment> segments;
+// Takes the last non-empty `/`-separated part off `path`; false when none is left.
+bool TakeLastSegment(std::string_view& path, Segment& segment) {
+    while (!path.empty()) {
+        size_t slash = path.rfind('/');
+        std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+        if (!part.empty()) {
+            segment = ParseSegment(part);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes the first non-empty `/`-separated part off `path`; false when none is left.
+bool TakeFirstSegment(std::string_view& path, Segment& segment) {
     while (!path.empty()) {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
-        if (!part.empty()) segments.push_back(ParseSegment(part));
-        if (slash == std::string_view::npos) break;
-        path.remove_prefix(slash + 1);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (!part.empty()) {
+            segment = ParseSegment(part);
+            return true;
+        }
     }
-    return segments;
+    return false;
 }
 
 GameObject* PickAmong(const std::vector<GameObject*>& candidates, const Segment& s) {
@@ -299,35 +315,34 @@ GameObject* PickAmong(const std::vector<GameObject*>& candidates, const Segment&
     return nullptr;
 }
 
-// Whether `o` and its ancestors match `segments` read from the end.
-bool EndsWith(const GameObject& o, const std::vector<Segment>& segments) {
+// Which of its parent's children named like `o` it is (1-based); 1 for a root.
+int IndexAmongNamesakes(const GameObject& o) {
+    if (!o.parent()) return 1;
+    int seen = 0;
+    for (const GameObject* sibling : o.parent()->children()) {
+        if (sibling->name() == o.name()) ++seen;
+        if (sibling == &o) return seen;
+    }
+    return 0;
+}
+
+// Whether `o` and its ancestors match the segments of `path`, read from the end. (Looked up for
+// every object a search passes, so it reads the path in place rather than copying anything.)
+bool EndsWith(const GameObject& o, std::string_view path) {
     const GameObject* at = &o;
-    for (size_t i = segments.size(); i-- > 0;) {
-        if (!at) return false;
-        const auto& siblings = at->parent() ? at->parent()->children() : std::vector<GameObject*>{};
-        if (at->name() != segments[i].name) return false;
-        if (segments[i].index > 1) {
-            int seen = 0, mine = 0;
-            if (at->parent()) {
-                for (GameObject* s : siblings) {
-                    if (s->name() == segments[i].name) ++seen;
-                    if (s == at) {
-                        mine = seen;
-                        break;
-                    }
-                }
-            }
-            if (mine != segments[i].index) return false;
-        }
+    Segment segment;
+    while (TakeLastSegment(path, segment)) {
+        if (!at || at->name() != segment.name) return false;
+        if (segment.index > 1 && (!at->parent() || IndexAmongNamesakes(*at) != segment.index)) return false;
         at = at->parent();
     }
     return true;
 }
 
-GameObject* FindSuffix(const std::vector<GameObject*>& objects, const std::vector<Segment>& segments) {
+GameObject* FindSuffix(const std::vector<GameObject*>& objects, std::string_view path) {
     for (GameObject* o : objects) {
-        if (o->activeInHierarchy() && EndsWith(*o, segments)) return o;
-        if (GameObject* found = FindSuffix(o->children(), segments)) return found;
+        if (o->activeInHierarchy() && EndsWith(*o, path)) return o;
+        if (GameObject* found = FindSuffix(o->children(), path)) return found;
     }
     return nullptr;
 }
@@ -336,13 +351,28 @@ GameObject* FindSuffix(const std::vector<GameObject*>& objects, const std::vecto
 
 GameObject* FindByScriptPath(World& world, std::string_view path) {
     bool suffix = path.substr(0, 2) == "//";
-    std::vector<Segment> segments = ParseSegments(path);
-    if (segments.empty()) return nullptr;
-    std::vector<GameObject*> roots = world.RootObjects();
-    if (suffix) return FindSuffix(roots, segments);
-    GameObject* at = PickAmong(roots, segments[0]);
-    for (size_t i = 1; at && i < segments.size(); ++i) at = PickAmong(at->children(), segments[i]);
-    return at;
+    std::string_view rest = path;
+    Segment first;
+    if (!TakeFirstSegment(rest, first)) return nullptr;
+    GameObject* found = nullptr;
+    if (suffix) {
+        world.ForEachRootObject([&](GameObject& root) {
+            if (found) return;
+            if (root.activeInHierarchy() && EndsWith(root, path)) {
+                found = &root;
+            } else {
+                found = FindSuffix(root.children(), path);
+            }
+        });
+        return found;
+    }
+    int seen = 0;
+    world.ForEachRootObject([&](GameObject& root) {
+        if (!found && root.name() == first.name && ++seen == first.index) found = &root;
+    });
+    Segment next;
+    while (found && TakeFirstSegment(rest, next)) found = PickAmong(found->children(), next);
+    return found;
 }
 
 void Script::AddCommand(std::string name, ScriptCommand command) {
@@ -414,9 +444,11 @@ ScriptRunner::ScriptRunner(World& world, Script script) : world_(world), script_
 
 bool ScriptRunner::BeforeFrame() {
     if (!nextFrame_.empty()) {
-        auto actions = std::move(nextFrame_);
-        nextFrame_.clear();
-        for (auto& action : actions) action();
+        // Run from a list of their own (an action may ask for the frame after), both lists keeping
+        // their room so a warm tap allocates nothing.
+        runningNow_.swap(nextFrame_);
+        for (auto& action : runningNow_) action();
+        runningNow_.clear();
     }
     if (framesLeft_ > 0) {
         --framesLeft_;

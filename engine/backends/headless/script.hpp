@@ -107,7 +107,7 @@ private:
     size_t next_ = 0;
     int framesLeft_ = 0;
     bool quit_ = false;
-    std::vector<std::function<void()>> nextFrame_;
+    std::vector<std::function<void()>> nextFrame_, runningNow_;
 };
 
 // Finds an object by a script path (see the file comment), or null.
