@@ -51,6 +51,34 @@ TEST_F(SdlRendererTest, SpritesDrawBySortingOrderThenHierarchyOrder) {
     }
 }
 
+TEST_F(SdlRendererTest, AFrameOvertakenWhileDrawnIsLeftUnfinishedAndTheNextIsWhole) {
+    MakeCamera(Color::Black());
+    MakeSprite(world, "Left", {-0.2f, 0, 0}, kRed, 0);
+    MakeSprite(world, "Right", {0.2f, 0, 0}, kBlue, 1);
+    MakeImage("Panel", MakeCanvas("Canvas"), {0, 60}, {20, 20}, kGreen);
+    OffscreenFrame frame(kWidth, kHeight);
+    // Asked before the first sprite and before each one after: the third time says a press waits.
+    int asked = 0, overtakenAt = 3;
+    frame.renderer().SetOvertaken([&] { return ++asked == overtakenAt; }, 0);
+    EXPECT_FALSE(frame.Draw(world)) << "the frame says it was left unfinished";
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(Near(frame.At(30, 100), Rgb(kRed))) << "what came before the check is drawn";
+    EXPECT_TRUE(Near(frame.At(70, 100), Rgb(Color::Black()))) << "what came after it is not";
+    EXPECT_TRUE(Near(frame.At(50, 40), Rgb(Color::Black()))) << "nor the interface";
+
+    asked = 0, overtakenAt = -1;
+    EXPECT_TRUE(frame.Draw(world));
+    EXPECT_TRUE(Near(frame.At(70, 100), Rgb(kBlue)));
+    EXPECT_TRUE(Near(frame.At(50, 40), Rgb(kGreen)));
+    EXPECT_EQ(asked, 4) << "before the sprites, before each of them, before the interface's one graphic";
+
+    // Not asked more often than the interval allows: once, as the frame starts.
+    frame.renderer().SetOvertaken([&] { return ++asked == overtakenAt; }, 3600);
+    asked = 0;
+    EXPECT_TRUE(frame.Draw(world));
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(SdlRendererTest, SpritesFollowPositionScaleRotationFlipAndCamera) {
     // The bar is 20 x 4 picture pixels, red on its left half: at 100 pixels per unit and scale 2
     // it covers 40 x 8 screen pixels. World (0.1, 0.5) is image pixel (60, 50) for a level camera.

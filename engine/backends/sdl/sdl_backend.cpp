@@ -67,6 +67,9 @@ double SecondsSinceProcessStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - initialised).count();
 }
 
+// How often a frame being drawn looks for a press that should start the next one at once.
+constexpr double kOvertakenCheckSeconds = 0.001;
+
 // Points a window manager's title bar and borders take above and below a window.
 constexpr int kWindowFrameHeight = 40;
 
@@ -187,6 +190,17 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
 #ifdef __EMSCRIPTEN__
     // A WebGL draw call costs the browser's GPU process most where it draws on the CPU.
     if (!(info.flags & SDL_RENDERER_SOFTWARE)) drawer_->GatherSmallPictures();
+#else
+    // A press or release arriving while a frame is drawn abandons the frame at the drawing's next
+    // step (see Frame), and so does a window event read meanwhile (a resize hands the renderer a
+    // new surface). Looking costs a read of the display's connection, hence the interval.
+    drawer_->SetOvertaken(
+        [this] {
+            SDL_Event waiting;
+            return !dropped_ && (EdgeWaiting() || SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT,
+                                                                 SDL_WINDOWEVENT) > 0);
+        },
+        kOvertakenCheckSeconds);
 #endif
     // Opened once the first frame is shown (or by a sound played before it).
     audio_ = std::make_unique<SdlAudioOutput>(SdlAudioOutput::Opening::Later);
@@ -382,13 +396,14 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     inputTicks_ = 0;
     lastStep_ = now;
     audio_->Update();
-    drawer_->Draw(world);
+    bool drawn = drawer_->Draw(world);
 #ifndef __EMSCRIPTEN__
-    // A press or release that came while this frame was drawn would wait for its present (a whole
-    // window's pixels handed to the display) before the next frame could play its sound: the frame
-    // is dropped instead and the next one starts at once. Never two in a row, so a stream of
-    // clicks still shows frames. (A browser shows each animation frame whatever it holds.)
-    if (!dropped_ && EdgeWaiting()) {
+    // A press or release that came while this frame was drawn would wait for the rest of the
+    // drawing and its present (a whole window's pixels handed to the display) before the next
+    // frame could play its sound: the frame is abandoned where the drawing saw it, or dropped
+    // once drawn, and the next one starts at once. Never two in a row, so a stream of clicks still
+    // shows frames. (A browser shows each animation frame whatever it holds.)
+    if (!dropped_ && (!drawn || EdgeWaiting())) {
         dropped_ = true;
         BeginInput();
         return true;

@@ -38,9 +38,10 @@ OffscreenFrame::~OffscreenFrame() {
     SDL_FreeSurface(surface_);
 }
 
-void OffscreenFrame::Draw(World& world) {
-    drawer_->Draw(world);
+bool OffscreenFrame::Draw(World& world) {
+    bool drawn = drawer_->Draw(world);
     SDL_RenderFlush(renderer_);
+    return drawn;
 }
 
 Pixel OffscreenFrame::At(int x, int y) const {

@@ -36,8 +36,9 @@ public:
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
 
     // Draws `world` (the current world) over the whole frame, scaled from the engine's screen size
-    // when the frame has another. Pictures and texts stay cached between calls.
-    void Draw(World& world);
+    // when the frame has another. Pictures and texts stay cached between calls. False when the
+    // drawing was overtaken and left unfinished (see SdlRenderer::SetOvertaken).
+    bool Draw(World& world);
     // The pixel at (x, y), origin top left as in image files; transparent black outside.
     Pixel At(int x, int y) const;
     // Writes the frame as a PNG; a failure's message names the file and why.

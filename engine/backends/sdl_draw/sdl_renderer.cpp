@@ -223,8 +223,24 @@ void SdlRenderer::Tint(SDL_Texture* texture, const Color& color, float alpha) {
     SDL_SetTextureAlphaMod(texture, Channel(alpha));
 }
 
-void SdlRenderer::Draw(World& world) {
+void SdlRenderer::SetOvertaken(std::function<bool()> overtaken, double everySeconds) {
+    overtaken_ = std::move(overtaken);
+    checkTicks_ = static_cast<uint64_t>(everySeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+bool SdlRenderer::Overtaken() {
+    if (abandoned_ || !overtaken_ || findingCover_) return abandoned_;
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (now < nextCheck_) return false;
+    nextCheck_ = now + checkTicks_;
+    abandoned_ = overtaken_();
+    return abandoned_;
+}
+
+bool SdlRenderer::Draw(World& world) {
     stats_ = {};
+    abandoned_ = false;
+    nextCheck_ = 0;  // the first check comes before anything is drawn
     pictures_.TakeFinished();
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     int screenW = Screen::width(), screenH = Screen::height();
@@ -242,12 +258,12 @@ void SdlRenderer::Draw(World& world) {
     findingCover_ = false;
     graphicIndex_ = 0;
 
-    if (coverIndex_ < 0) {
+    if (coverIndex_ < 0 && !Overtaken()) {
         Camera* camera = Camera::main();
         // Cleared before the first sprite, unless that one hides the whole output.
         cleared_ = false;
         DrawSprites(world, camera);
-        ClearOnce(camera);
+        if (!abandoned_) ClearOnce(camera);
     }
     for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -257,6 +273,7 @@ void SdlRenderer::Draw(World& world) {
     texts_.EndFrame();
     stats_.rasters = pictures_.rasterCount();
     stats_.texts = texts_.renderCount();
+    return !abandoned_;
 }
 
 void SdlRenderer::DrawSprites(World& world, Camera* camera) {
@@ -350,6 +367,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
     };
 
     for (const SpriteItem& item : spriteItems_) {
+        if (Overtaken()) return;
         const GameObject& object = item.component->gameObject();
         if (auto* sprite = dynamic_cast<const SpriteRenderer*>(item.component)) {
             int pw = 0, ph = 0;
@@ -404,13 +422,15 @@ void SdlRenderer::DrawWorldText(const Text& text, Camera& camera, float pixelsPe
 }
 
 void SdlRenderer::DrawCanvasTree(const GameObject& object, Clip clip) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInHierarchy() || abandoned_) return;
     for (const auto& component : object.components()) {
         auto* graphic = dynamic_cast<const Graphic*>(component.get());
         if (!graphic || !graphic->isActiveAndEnabled()) continue;
         int index = graphicIndex_++;
         if (findingCover_) {
             if (Covers(*graphic, clip)) coverIndex_ = index;
+        } else if (Overtaken()) {
+            return;
         } else if (index >= coverIndex_) {
             DrawGraphic(*graphic, clip);
         }

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/backends/sdl_draw/picture_cache.hpp"
@@ -42,8 +43,13 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Draws one frame of `world` (which must be the current world) over the whole output. Does
-    // not present it.
-    void Draw(World& world);
+    // not present it. False when the frame was overtaken (see SetOvertaken) and left unfinished:
+    // it must not be shown.
+    bool Draw(World& world);
+
+    // Asked between the parts of a frame's drawing, at most once every `everySeconds`: true
+    // abandons the rest of the frame (a press waits that the next frame should answer at once).
+    void SetOvertaken(std::function<bool()> overtaken, double everySeconds);
 
     // What the last Draw drew, for tests and benchmarks.
     struct Stats {
@@ -107,6 +113,8 @@ private:
     SDL_Surface* SoftwareTarget();
     // Clears to the camera's colour unless done this frame.
     void ClearOnce(Camera* camera);
+    // Whether this frame is abandoned: asks the overtaken check when it is due.
+    bool Overtaken();
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
@@ -130,6 +138,10 @@ private:
     // Interface graphics in drawing order this frame; those before coverIndex_ are hidden.
     int graphicIndex_ = 0, coverIndex_ = -1;
     bool findingCover_ = false;
+
+    std::function<bool()> overtaken_;
+    uint64_t checkTicks_ = 0, nextCheck_ = 0;  // performance counter ticks
+    bool abandoned_ = false;                   // this frame was overtaken
 
     static constexpr int64_t kFillIdleFrames = 600;
     struct Fill {
