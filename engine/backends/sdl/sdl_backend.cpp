@@ -292,6 +292,12 @@ bool SdlBackend::PollEvents(World& world) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.ReportFocus(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.ReportFocus(false);
+                // The display may have lost the window's pixels: the next frame is shown whole.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    drawer_->ForgetShown();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w = 0, h = 0;
                     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -410,7 +416,7 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     }
     dropped_ = false;
 #endif
-    SDL_RenderPresent(renderer_);
+    Present();
     ++framesShown_;
     if (!presented_) {
         presented_ = true;
@@ -420,6 +426,24 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     // The next frame's input starts here.
     BeginInput();
     return true;
+}
+
+void SdlBackend::Present() {
+#ifndef __EMSCRIPTEN__
+    // The software renderer draws straight into the window's framebuffer, and presenting hands all
+    // of it to the display (10 MB a frame at 1080 x 2340): only what changed since the frame last
+    // shown is handed over, nothing when nothing did.
+    if (const std::vector<SDL_Rect>* changed = drawer_->ChangedSinceShown()) {
+        SDL_RenderFlush(renderer_);
+        if (!changed->empty() &&
+            SDL_UpdateWindowSurfaceRects(window_, changed->data(), static_cast<int>(changed->size())) != 0) {
+            SDL_RenderPresent(renderer_);  // the framebuffer was lost: the whole frame, as SDL does
+        }
+        drawer_->MarkShown();
+        return;
+    }
+#endif
+    SDL_RenderPresent(renderer_);
 }
 
 bool SdlBackend::Pace(World& world) {

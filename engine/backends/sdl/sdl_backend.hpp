@@ -102,6 +102,8 @@ private:
     // Whether a press or release of the primary pointer waits in the window's queue (read from
     // the display, not handled).
     bool EdgeWaiting();
+    // Hands the frame drawn to the display.
+    void Present();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

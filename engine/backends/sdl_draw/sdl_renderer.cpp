@@ -85,6 +85,23 @@ void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* par
     SDL_RenderCopyF(renderer, texture, part, &dst);
 }
 
+// The output pixels a drawing of `dst` can touch: its rectangle and two pixels more for rounding
+// and filtering, or, turned about `pivot`, the square its farthest corner sweeps.
+SDL_Rect Reach(const SDL_FRect& dst, double degrees, SDL_FPoint pivot) {
+    double x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (degrees != 0) {
+        double reach = 0;
+        for (double cx : {x0, x1}) {
+            for (double cy : {y0, y1}) reach = std::max(reach, std::hypot(cx - pivot.x, cy - pivot.y));
+        }
+        x0 = pivot.x - reach, x1 = pivot.x + reach, y0 = pivot.y - reach, y1 = pivot.y + reach;
+    }
+    // Far off the output a rectangle is only clamped, so its sides stay within int.
+    auto at = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+    int left = at(std::floor(x0)) - 2, top = at(std::floor(y0)) - 2;
+    return {left, top, at(std::ceil(x1)) + 2 - left, at(std::ceil(y1)) + 2 - top};
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool steady, SDL_Surface* target)
@@ -205,6 +222,8 @@ void SdlRenderer::ClearOnce(Camera* camera) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
     SDL_RenderClear(renderer_);
+    Note(nullptr, nullptr, {0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, 0, -1,
+         clear, 1);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -221,6 +240,33 @@ SDL_FRect SdlRenderer::ToOutput(const Rect& screen) const {
 void SdlRenderer::Tint(SDL_Texture* texture, const Color& color, float alpha) {
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, Channel(alpha));
+}
+
+void SdlRenderer::Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double degrees,
+                       int flip, const Color& colour, float alpha, const SDL_FPoint* pivot) {
+    if (!software_) return;
+    FrameDamage::Record r;
+    r.picture = FrameDamage::Serial(texture);
+    if (source) r.sourceX = source->x, r.sourceY = source->y, r.sourceW = source->w, r.sourceH = source->h;
+    r.x = dst.x, r.y = dst.y, r.w = dst.w, r.h = dst.h;
+    r.degrees = degrees;
+    r.flip = flip;
+    r.colour = uint32_t{Channel(colour.r)} << 24 | uint32_t{Channel(colour.g)} << 16 |
+               uint32_t{Channel(colour.b)} << 8 | Channel(alpha);
+    r.reach = Reach(dst, degrees, pivot ? *pivot : SDL_FPoint{dst.x + dst.w / 2, dst.y + dst.h / 2});
+    if (drawingClip_) {
+        r.clipX = drawingClip_->x, r.clipY = drawingClip_->y, r.clipW = drawingClip_->w,
+        r.clipH = drawingClip_->h;
+        SDL_Rect inside{};
+        if (!SDL_IntersectRect(&r.reach, drawingClip_, &inside)) inside = {0, 0, 0, 0};
+        r.reach = inside;
+    }
+    damage_.Add(r);
+}
+
+const std::vector<SDL_Rect>* SdlRenderer::ChangedSinceShown() {
+    if (!software_ || abandoned_) return nullptr;
+    return &damage_.Changed();
 }
 
 void SdlRenderer::SetOvertaken(std::function<bool()> overtaken, double everySeconds) {
@@ -243,6 +289,7 @@ bool SdlRenderer::Draw(World& world) {
     nextCheck_ = 0;  // the first check comes before anything is drawn
     pictures_.TakeFinished();
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+    damage_.BeginFrame(outputWidth_, outputHeight_);
     int screenW = Screen::width(), screenH = Screen::height();
     scaleX_ = screenW > 0 ? static_cast<float>(outputWidth_) / static_cast<float>(screenW) : 1.0f;
     scaleY_ = screenH > 0 ? static_cast<float>(outputHeight_) / static_cast<float>(screenH) : 1.0f;
@@ -328,6 +375,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b),
                                    Channel(color.a));
             SDL_RenderFillRectF(renderer_, &dst);
+            Note(nullptr, nullptr, dst, 0, 0, color, color.a);
             return;
         }
         PictureCache::Picture picture = pictures_.Get(path, Pixels(w), Pixels(h));
@@ -350,6 +398,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
         ClearOnce(camera);
         Tint(texture, color, color.a);
         BlendUnlessOpaque(texture, opaque, color.a);
+        Note(texture, nullptr, dst, angle, flip, color, color.a);
         // Neither turned nor flipped: a plain copy, which the software renderer does without the
         // scratch surface a turned copy takes; turned in software, straight onto the output.
         if (plain) {
@@ -534,6 +583,7 @@ void SdlRenderer::EndFillFrame() {
 void SdlRenderer::FillRect(const SDL_FRect& rect, const Color& color, float alpha) {
     Uint8 a = Channel(alpha);
     if (a == 0) return;
+    Note(nullptr, nullptr, rect, 0, 0, color, alpha);
     // A large see-through fill (a flash, a dialog's backdrop) is a copy from a plain picture of its
     // colour: blending that is several times cheaper on the software renderer than a blended fill.
     // A GPU blends a fill at least as fast as a copy and need not read a screen-sized texture.
@@ -586,6 +636,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     PictureCache::Picture picture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h), TintOf(c));
     if (!picture.texture) return;
     Tint(picture.texture, picture.tinted ? Color::White() : c, alpha);
+    Note(picture.texture, nullptr, dst, 0, 0, picture.tinted ? Color::White() : c, alpha);
     bool opaque = (picture.tinted || TintOf(c) == PictureCache::kNoTint) && OpaqueWhereSeen(picture, dst) &&
                   Channel(alpha) == 255;
     BlendUnlessOpaque(picture.texture, opaque, alpha);
@@ -621,6 +672,7 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
     SDL_FRect dst{rect.x + (x0 - uv.x) / uv.width * rect.w, rect.y + (uv.YMax() - y1) / uv.height * rect.h,
                   (x1 - x0) / uv.width * rect.w, (y1 - y0) / uv.height * rect.h};
     Tint(texture, c, alpha);
+    Note(texture, &src, dst, 0, 0, c, alpha);
     if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
@@ -671,12 +723,14 @@ void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha,
     SDL_FRect dst{rect.x + (rect.w - w) * static_cast<float>(column) / 2,
                   rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
     Tint(r.texture, text.color, alpha);
+    SDL_FPoint pivot{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    Note(r.texture, nullptr, dst, degrees, 0, text.color, alpha, &pivot);
     if (degrees == 0) {
         CopyWhole(renderer_, r.texture, nullptr, dst, !software_);
         return;
     }
     // Turned about the rectangle's centre, as the rectangle turns with its object.
-    SDL_FPoint centre{rect.x + rect.w / 2 - dst.x, rect.y + rect.h / 2 - dst.y};
+    SDL_FPoint centre{pivot.x - dst.x, pivot.y - dst.y};
     if (!software_) Filter(renderer_, r.texture, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(renderer_, r.texture, nullptr, &dst, degrees, &centre, SDL_FLIP_NONE);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/backends/sdl_draw/frame_damage.hpp"
 #include "engine/backends/sdl_draw/picture_cache.hpp"
 #include "engine/backends/sdl_draw/text_cache.hpp"
 #include "engine/core/world.hpp"
@@ -46,6 +47,15 @@ public:
     // not present it. False when the frame was overtaken (see SetOvertaken) and left unfinished:
     // it must not be shown.
     bool Draw(World& world);
+
+    // On a software renderer, the output rectangles that changed since the frame last marked
+    // shown (see FrameDamage): a window hands over only these. Null on other renderers and for a
+    // frame left unfinished. Valid until the next Draw.
+    const std::vector<SDL_Rect>* ChangedSinceShown();
+    // The frame last drawn was shown; the next is compared with it.
+    void MarkShown() { damage_.Shown(); }
+    // What was shown is lost (the window was exposed or resized): the next frame is shown whole.
+    void ForgetShown() { damage_.Forget(); }
 
     // Asked between the parts of a frame's drawing, at most once every `everySeconds`: true
     // abandons the rest of the frame (a press waits that the next frame should answer at once).
@@ -115,6 +125,11 @@ private:
     void ClearOnce(Camera* camera);
     // Whether this frame is abandoned: asks the overtaken check when it is due.
     bool Overtaken();
+    // Notes a drawing for FrameDamage: `texture` (null: a plain colour) or its `source` part (null:
+    // all) at `dst`, turned `degrees` clockwise about `pivot` (null: the centre of `dst`), tinted
+    // `colour`; clipped by the interface graphic being drawn. `flip` -1 marks a clear.
+    void Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double degrees, int flip,
+              const Color& colour, float alpha, const SDL_FPoint* pivot = nullptr);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
@@ -123,6 +138,7 @@ private:
     const SDL_Rect* drawingClip_ = nullptr;  // the clip of the interface graphic being drawn
     PictureCache pictures_;
     TextCache texts_;
+    FrameDamage damage_;
     float scaleX_ = 1, scaleY_ = 1;  // output pixels per screen pixel
     int outputWidth_ = 0, outputHeight_ = 0;
     Stats stats_;
