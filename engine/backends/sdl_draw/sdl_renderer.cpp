@@ -85,16 +85,24 @@ void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* par
     SDL_RenderCopyF(renderer, texture, part, &dst);
 }
 
-// The output pixels a drawing of `dst` can touch: its rectangle and two pixels more for rounding
-// and filtering, or, turned about `pivot`, the square its farthest corner sweeps.
+// The output pixels a drawing of `dst` can touch: its rectangle, turned `degrees` about `pivot`
+// (the bounds of its corners turned either way), and two pixels more for rounding and filtering.
 SDL_Rect Reach(const SDL_FRect& dst, double degrees, SDL_FPoint pivot) {
     double x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
     if (degrees != 0) {
-        double reach = 0;
+        double cs = std::cos(degrees * M_PI / 180), sn = std::sin(degrees * M_PI / 180);
+        double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
         for (double cx : {x0, x1}) {
-            for (double cy : {y0, y1}) reach = std::max(reach, std::hypot(cx - pivot.x, cy - pivot.y));
+            for (double cy : {y0, y1}) {
+                double dx = cx - pivot.x, dy = cy - pivot.y;
+                for (double turn : {sn, -sn}) {
+                    double px = pivot.x + cs * dx - turn * dy, py = pivot.y + turn * dx + cs * dy;
+                    left = std::min(left, px), right = std::max(right, px);
+                    top = std::min(top, py), bottom = std::max(bottom, py);
+                }
+            }
         }
-        x0 = pivot.x - reach, x1 = pivot.x + reach, y0 = pivot.y - reach, y1 = pivot.y + reach;
+        x0 = left, x1 = right, y0 = top, y1 = bottom;
     }
     // Far off the output a rectangle is only clamped, so its sides stay within int.
     auto at = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
