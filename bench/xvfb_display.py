@@ -7,14 +7,15 @@ import sys
 import time
 
 
-def start(script, seconds=10):
-    """Starts Xvfb and points DISPLAY at it, unless DISPLAY is set already; returns the process
-    (None when it was set) for stop(). Exits naming `script` when Xvfb is missing or silent."""
+def start(script, seconds=10, size="1280x1024"):
+    """Starts Xvfb (a screen of `size` pixels) and points DISPLAY at it, unless DISPLAY is set
+    already; returns the process (None when it was set) for stop(). Exits naming `script` when Xvfb
+    is missing or silent."""
     if os.environ.get("DISPLAY"):
         return None
     ready, written = os.pipe()
     try:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(written), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(written), "-screen", "0", size + "x24", "-nolisten", "tcp"],
                                 pass_fds=(written,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     except FileNotFoundError:
         sys.exit(f"{script}: no DISPLAY and no Xvfb (apt-get install xvfb)")

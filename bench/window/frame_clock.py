@@ -18,27 +18,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+import xvfb_display  # noqa: E402  (bench/, above this folder)
+
 FRAME_MS = 1000 / 60
-
-
-def start_display(width, height):
-    if os.environ.get("DISPLAY"):
-        return None
-    for n in range(130, 170):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            break
-    xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{width + 120}x{height + 160}x24", "-nolisten",
-                             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-        if time.monotonic() > deadline or xvfb.poll() is not None:
-            sys.exit("frame_clock: Xvfb did not start")
-        time.sleep(0.05)
-    os.environ["DISPLAY"] = f":{n}"
-    return xvfb
 
 
 def percentile(values, share):
@@ -85,7 +70,7 @@ def main():
         if not os.path.exists(path):
             sys.exit(f"frame_clock: no {path}")
     width, height = (int(v) for v in args.window.split("x"))
-    xvfb = start_display(width, height)
+    xvfb = xvfb_display.start("frame_clock", size=f"{width + 120}x{height + 160}")
     results = {app: [] for app in args.apps}
     loads = []
     try:
@@ -95,9 +80,7 @@ def main():
                     loads.append(os.getloadavg()[0])
                     results[app].append(play(app, os.path.abspath(args.clock), work, args.window, args.shots))
     finally:
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait()
+        xvfb_display.stop(xvfb)
     print(f"firing weapon screen in a {args.window} window, {args.runs} runs each, alternating; "
           f"load average {min(loads):.1f}-{max(loads):.1f}")
     for app in args.apps:
