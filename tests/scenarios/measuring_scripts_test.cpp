@@ -71,6 +71,15 @@ std::string CensusCommand(const std::string& options) {
 #endif
 }
 
+std::string FrameClockCommand(const std::string& options) {
+#ifdef VT_FRAME_CLOCK_LIBRARY
+    return "python3 bench/window/frame_clock.py --clock " + Quote(VT_FRAME_CLOCK_LIBRARY) + " " + options;
+#else
+    (void)options;
+    return "";
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bench, MeasuringScriptRun,
     ::testing::Values(
@@ -93,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
             {"\\[picked\\] warm shot \\(a tap each 10 frames, its sound mixed\\): " + kNumber +
                  " allocations each \\(growth over 1\\)",
              "\\[picked\\] idle frame, weapon screen: " + kNumber + " allocations each \\(growth over 5\\)",
-             "    thread main +" + kNumber + " each +\\([0-9]+ in the whole longer run\\)"}}),
+             "    thread main +" + kNumber + " each +\\([0-9]+ in the whole longer run\\)"}},
+        ShortRun{"FrameClock",
+                 FrameClockCommand("--runs 1 --shots 6 --window 540x1170 " + kApp),
+                 {"firing weapon screen in a 540x1170 window, 1 runs each, alternating; load average " +
+                      kNumber + "-" + kNumber,
+                  "    work +median +" + kNumber + " ms \\( *" + kNumber + "% of the frame\\), p95 +" +
+                      kNumber + " ms \\( *" + kNumber + "%\\)",
+                  "    present +median .*", "    share of the window handed over: median [0-9]+%"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
@@ -119,6 +135,7 @@ TEST_P(MeasuringScriptArguments, AreRefusedByNameBeforeAnythingStarts) {
 const std::string kStartup = "bench/startup_bench.sh ";
 const std::string kTap = "python3 bench/tap_to_sound.py ";
 const std::string kCensus = "python3 bench/census/malloc_census.py ";
+const std::string kClock = "python3 bench/window/frame_clock.py ";
 
 INSTANTIATE_TEST_SUITE_P(
     Bench, MeasuringScriptArguments,
@@ -142,7 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CensusRenderers", kCensus + "--renderers picked,vulkan",
                 "argument --renderers: 'vulkan' is neither opengl nor picked"},
         Refusal{"CensusNoLibrary", kCensus + "--app " + kApp + " --census /no/such.so",
-                "argument --census: no file '/no/such.so'"}),
+                "argument --census: no file '/no/such.so'"},
+        Refusal{"ClockNoApp", kClock + "/no/such/app",
+                "argument APP: '/no/such/app' is not an executable file"},
+        Refusal{"ClockShots", kClock + "--shots 2 " + kApp,
+                "argument --shots: '2' is not a whole number from 6 to 100000"},
+        Refusal{"ClockWindow", kClock + "--window 10x " + kApp,
+                "argument --window: '10x' is not WIDTHxHEIGHT"},
+        Refusal{"ClockNoLibrary", kClock + "--clock /no/such.so " + kApp,
+                "argument --clock: no file '/no/such.so'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An app that cannot start: the script says so and fails, instead of printing figures of nothing.
@@ -159,6 +184,10 @@ TEST(MeasuringScripts, FailWhenTheAppFails) {
          "start 0: the app ended with exit code 3:\nvolleytone: cannot open the window"},
         {kTap + Quote(broken.string()) + " 2",
          "the app ended (exit code 3) before the rifle's screen was open"},
+#ifdef VT_FRAME_CLOCK_LIBRARY
+        {FrameClockCommand("--runs 1 " + Quote(broken.string())),
+         "frame_clock: the app failed (3): volleytone: cannot open the window"},
+#endif
     };
     for (const Case& c : cases) {
         CommandRun run = RunScript(c.command);
