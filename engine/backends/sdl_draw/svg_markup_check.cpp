@@ -1,5 +1,7 @@
 #include "engine/backends/sdl_draw/svg_markup_check.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -114,6 +116,7 @@ private:
         size_t start = at_++;
         std::string_view name = Name();
         std::string_view id;
+        attributes_.clear();
         if (name.empty()) return Fail("a tag without a name");
         if (open_.empty()) {
             if (rootSeen) return Fail("a second root element");
@@ -125,6 +128,7 @@ private:
             SkipSpace();
             if (at_ >= text_.size()) return Fail("the document ends inside <" + std::string(name) + ">");
             char c = text_[at_];
+            if ((c == '>' || c == '/') && !UniqueAttributes(name)) return;
             if (c == '>') {
                 ++at_;
                 if (open_.size() >= static_cast<size_t>(kMaxSvgNesting))
@@ -140,8 +144,10 @@ private:
                 return;
             }
             if (at_ == before) return Fail("attributes run together");
+            const size_t attributeAt = at_;
             std::string_view attribute = Name();
             if (attribute.empty()) return Fail("a stray character in a tag");
+            attributes_.push_back({attribute, attributeAt});
             SkipSpace();
             if (at_ >= text_.size() || text_[at_] != '=')
                 return Fail("attribute '" + std::string(attribute) + "' has no value");
@@ -162,6 +168,21 @@ private:
         }
     }
 
+    // XML allows an attribute once a tag, and two rasterisers could each take another of the
+    // values: the tag's attributes, sorted by name, must all differ.
+    bool UniqueAttributes(std::string_view element) {
+        std::sort(attributes_.begin(), attributes_.end(), [](const Attribute& a, const Attribute& b) {
+            return a.name != b.name ? a.name < b.name : a.at < b.at;
+        });
+        auto twice =
+            std::adjacent_find(attributes_.begin(), attributes_.end(),
+                               [](const Attribute& a, const Attribute& b) { return a.name == b.name; });
+        if (twice == attributes_.end()) return true;
+        at_ = std::next(twice)->at;
+        Fail("attribute '" + std::string(twice->name) + "' appears twice in <" + std::string(element) + ">");
+        return false;
+    }
+
     int Record(std::string_view name, std::string_view id, size_t start) {
         elements_->push_back({name, id, start, 0, openIndex_.empty() ? -1 : openIndex_.back()});
         return static_cast<int>(elements_->size()) - 1;
@@ -173,6 +194,11 @@ private:
     std::string problem_;
     std::vector<SvgElement>* elements_;
     std::vector<int> openIndex_;  // the open elements' places in elements_
+    struct Attribute {
+        std::string_view name;
+        size_t at;  // where it starts
+    };
+    std::vector<Attribute> attributes_;  // the tag being read (the vector is kept for the next)
 };
 
 // Elements that draw nothing themselves: what the drawing elements refer to or describe.

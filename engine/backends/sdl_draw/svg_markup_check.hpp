@@ -1,8 +1,9 @@
 #pragma once
 // A strict look at an SVG document's markup before a rasteriser that forgives everything reads it
 // (the browser build's): the bytes must be one whole, well-formed XML document whose root element
-// is <svg>. A file cut short, tags that do not nest, an unquoted or unclosed attribute, a DOCTYPE
-// (entities could expand without bound) or stray text after the root are all refused.
+// is <svg>. A file cut short, tags that do not nest, an unquoted or unclosed attribute, an
+// attribute given twice in one tag, a DOCTYPE (entities could expand without bound) or stray text
+// after the root are all refused.
 #include <string>
 #include <string_view>
 
