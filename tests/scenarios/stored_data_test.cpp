@@ -4,17 +4,24 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/scenarios/app_run.hpp"
 
 namespace scenario {
 namespace {
 
-constexpr const char* kDefaultDocument =
-    R"({"appSetting":{"removead":false,"vibrate":true,"sound":true,"rated":false,"music":true,)"
-    R"("infinity":false,"flash":true,"effect":true,"ratenumber":2},"notifi_default":true,)"
-    R"("timeplay":"","activeGun":[]})";
+// The document a first start stores, byte for byte, as the game's own tests pin it.
+std::string DefaultDocument() {
+    std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "tests/game/data/first_start_document.json",
+                     std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
 
 class StoredData : public ::testing::Test {
 protected:
@@ -45,11 +52,13 @@ protected:
 };
 
 TEST_F(StoredData, FirstRunStoresTheDefaultDocumentBeforeCountingTheHour) {
+    const std::string defaults = DefaultDocument();
+    ASSERT_FALSE(defaults.empty()) << "tests/game/data/first_start_document.json is missing";
     auto documents = Run("2026-12-23T14:05");
     ASSERT_GE(documents.size(), 2u);
-    EXPECT_EQ(documents[0], kDefaultDocument);
+    EXPECT_EQ(documents[0], defaults);
     EXPECT_EQ(TimePlay(documents[1]), "14:1");
-    std::string expected = kDefaultDocument;
+    std::string expected = defaults;
     expected.replace(expected.find(R"("timeplay":"")"), 13, R"("timeplay":"14:1")");
     EXPECT_EQ(documents[1], expected);  // nothing else changed
 }
