@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Start-up of the window from exec to its first presented frame, median of RUNS starts, for each
-# renderer: the one the app picks (software where no GPU can be reached) and OpenGL by name. Two
-# figures a start: the app's own `startup` event (counted from the kernel's start of the process)
-# and the whole process from outside (exec to exit, with a script that quits after the first frame).
+# renderer: the one the app picks (software where no GPU can be reached) and OpenGL by name. Three
+# figures a start: exec to the first present, timed by a probe preloaded into the app
+# (bench/startup/first_present_probe.cpp, built beside the app as libvt_first_present_probe.so)
+# from the moment this script started it; the app's own `startup` event (counted from the kernel's
+# start of the process, in 10 ms ticks); and the whole process from outside (exec to exit, with a
+# script that quits after the first frame).
 # Each start is measured with an empty data folder and with both event queues full (10,000 events
 # each, as a device that has been offline for long keeps them); the libraries the loader maps
 # before main are counted once.
@@ -47,6 +50,17 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # The window itself is measured, whatever the caller's environment chose for SDL.
 unset SDL_VIDEODRIVER
+probe="$(dirname "$app")/../bench/libvt_first_present_probe.so"
+if [ -f "$probe" ]; then
+    preload=(LD_PRELOAD="$probe" VT_FIRST_PRESENT_FILE="$work/present")
+    # A sanitised app (the tests' build) checks that its runtime comes first in the library list.
+    if [[ "$(LD_TRACE_LOADED_OBJECTS=1 "$app")" == *libasan* ]]; then
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    fi
+else
+    echo "startup_bench: no $probe (build the bench target vt_first_present_probe): exec to first present is not timed" >&2
+    preload=(VT_STARTUP_BENCH=1)
+fi
 printf 'frames 1\nquit\n' >"$work/first-frame.script"
 
 # Two full queues, in their stored form: a header, then one event a line.
@@ -65,15 +79,16 @@ median() { sort -n | awk '{v[NR]=$1} END {if (NR % 2) print v[(NR+1)/2]; else pr
 measure() {
     local label="$1" seed="$2"
     shift 2
-    : >"$work/event" && : >"$work/outside"
+    : >"$work/event" && : >"$work/outside" && : >"$work/first"
     for i in $(seq 0 "$runs"); do
         rm -rf "$work/data"
         if [ -n "$seed" ]; then cp -r "$seed" "$work/data"; fi
         # A start right after the last one would meet the X server still taking its window down.
         sleep 0.3
         local start end code=0
+        rm -f "$work/present"
         start=$(date +%s%N)
-        env "$@" SDL_AUDIODRIVER=dummy "$app" --script "$work/first-frame.script" --trace "$work/trace" \
+        env "$@" "${preload[@]}" SDL_AUDIODRIVER=dummy "$app" --script "$work/first-frame.script" --trace "$work/trace" \
             --data-dir "$work/data" --ads-fill none >/dev/null 2>"$work/errors" || code=$?
         end=$(date +%s%N)
         if [ "$code" -ne 0 ]; then
@@ -89,10 +104,15 @@ measure() {
         fi
         [ "$i" -eq 0 ] && continue  # the first start warms the caches
         awk -v s="$seconds" 'BEGIN {printf "%.1f\n", s * 1000}' >>"$work/event"
+        if [ -s "$work/present" ]; then
+            awk -v p="$(cat "$work/present")" -v s="$start" 'BEGIN {printf "%.1f\n", (p - s) / 1e6}' >>"$work/first"
+        fi
         echo $(((end - start) / 100000)) | awk '{printf "%.1f\n", $1 / 10}' >>"$work/outside"
     done
-    printf '%-36s startup event median %6s ms   exec to exit median %6s ms   (%d starts)\n' "$label" \
-        "$(median <"$work/event")" "$(median <"$work/outside")" "$runs"
+    local first="-"
+    [ -s "$work/first" ] && first="$(median <"$work/first")"
+    printf '%-36s exec to first present median %6s ms   startup event median %6s ms   exec to exit median %6s ms   (%d starts)\n' \
+        "$label" "$first" "$(median <"$work/event")" "$(median <"$work/outside")" "$runs"
 }
 
 for renderer in ${renderers//,/ }; do

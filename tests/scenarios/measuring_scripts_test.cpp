@@ -34,6 +34,9 @@ bool XvfbInstalled() {
 
 const std::string kApp = Quote(VT_APP_BINARY);
 const std::string kNumber = "[0-9]+(\\.[0-9]+)?";
+const std::string kStartupFigures = "exec to first present median +" + kNumber +
+                                    " ms +startup event median +" + kNumber + " ms +exec to exit median +" +
+                                    kNumber + " ms +\\(1 starts\\)";
 
 struct ShortRun {
     const char* name;
@@ -85,11 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShortRun{"StartupBench",
                  "bench/startup_bench.sh " + kApp + " 1 picked",
-                 {"libraries mapped at exec +[0-9]+",
-                  "renderer the app picks +startup event median +" + kNumber + " ms +exec to exit median +" +
-                      kNumber + " ms +\\(1 starts\\)",
-                  "  the same, full queues +startup event median +" + kNumber + " ms +exec to exit median +" +
-                      kNumber + " ms +\\(1 starts\\)"}},
+                 {"libraries mapped at exec +[0-9]+", "renderer the app picks +" + kStartupFigures,
+                  "  the same, full queues +" + kStartupFigures}},
         ShortRun{"TapToSound",
                  "python3 bench/tap_to_sound.py " + kApp + " 4",
                  {"app's own measure: tap-to-sound latency over [0-9]+ sounds: median " + kNumber +
