@@ -8,7 +8,8 @@
 //     fills the canvas at its pixel size; what the page acknowledged as stored (a preferences
 //     commit, an analytics event its queue handed to the uploader) outlives a killed tab, and a
 //     write the browser's storage refuses is reported, kept, and stored once it takes writes;
-//  3. the page's benchmark runs as written (short mode) and gives every figure.
+//  3. the page's benchmark runs as written (short mode) and gives every figure, and its screenshot
+//     script shoots every screen with both renderers, which draw them alike.
 // Environment: VT_NATIVE_APP, VT_NODE_APP (the two builds), VT_WEB_PAGE (the page's folder),
 // VT_CHROMIUM, VT_WEB_NODE_MODULES (where playwright-core is).
 import assert from 'node:assert/strict';
@@ -558,6 +559,44 @@ describe('the page benchmark', () => {
       [['--fast'], /unknown argument '--fast'/],
       [['--only', 'webgl,canvas'], /--only takes webgl, software and floor, not 'canvas'/],
       [['--page', path.join(scratch, 'nowhere')], /no page in '.*nowhere'/],
+    ]) {
+      const r = run(args);
+      assert.equal(r.status, 2, `${args.join(' ')}: ${r.stdout}${r.stderr}`);
+      assert.match(r.stderr, said);
+    }
+  });
+});
+
+// The page's screenshot script (bench/web/page_shots.mjs) as its header says to run it: every screen
+// is written for both renderers at the canvas's size, and the two renderers draw the weapon screen,
+// the same after a shot and the info dialog alike (the home list's texts are rasterised apart).
+describe('the page screenshots', () => {
+  const script = path.join(root, 'bench/web/page_shots.mjs');
+  const run = (args) =>
+    spawnSync(process.execPath, [script, ...args], { cwd: root, env: process.env, encoding: 'utf8', timeout: 300_000 });
+
+  test('every screen is shot with WebGL and the software renderer, which draw it alike', () => {
+    const out = path.join(scratch, 'shots');
+    const r = run([out]);
+    assert.equal(r.status, 0, `page_shots stopped with ${r.status}: ${r.stderr}`);
+    const lines = r.stdout.trim().split('\n');
+    const compared = JSON.parse(lines[lines.length - 1]);
+    for (const screen of ['home', 'weapon', 'after-shot', 'dialog']) {
+      for (const renderer of ['webgl', 'software']) {
+        const png = decodePng(fs.readFileSync(path.join(out, `page-${renderer}-${screen}.png`)));
+        assert.deepEqual([png.width, png.height], [1080, 2340], `${renderer} ${screen}`);
+      }
+      const over = compared[screen]['webgl vs software'];
+      for (const t of ['0', '1', '2', '8']) assert.ok(Number.isInteger(over[t]), `${screen}: a count over ${t} levels`);
+      if (screen !== 'home') assert.equal(over['8'], 0, `${screen}: no pixel more than 8 levels apart`);
+    }
+  });
+
+  test('a bad argument is refused by name', () => {
+    for (const [args, said] of [
+      [[], /no OUT_DIR given/],
+      [[scratch, '--fast'], /unknown argument '--fast'/],
+      [[scratch, '--against', path.join(scratch, 'nowhere')], /no page in '.*nowhere'/],
     ]) {
       const r = run(args);
       assert.equal(r.status, 2, `${args.join(' ')}: ${r.stdout}${r.stderr}`);
