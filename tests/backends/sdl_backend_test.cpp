@@ -5,10 +5,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,5 +221,63 @@ TEST(SdlBackend, AFrameAPressOvertookIsNotShownButThePressIsPlayedNext) {
     EXPECT_EQ(turns[4].shown, 3);
 }
 
+// Where no session bus runs, the window keeps libdbus from starting one of its own while it opens;
+// a bus at the user's usual socket, or one already named, is left for SDL to find.
+TEST(SdlBackend, TheWindowStartsNoSessionBusButLeavesADesktopsOwnToBeFound) {
+    namespace fs = std::filesystem;
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    // Puts back what the process had, also when a case stops the test early.
+    struct Restored {
+        std::optional<std::string> runtime, bus;
+        fs::path folder;
+        ~Restored() {
+            auto put = [](const char* name, const std::optional<std::string>& value) {
+                value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+            };
+            put("XDG_RUNTIME_DIR", runtime);
+            put("DBUS_SESSION_BUS_ADDRESS", bus);
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } restored{saved("XDG_RUNTIME_DIR"), saved("DBUS_SESSION_BUS_ADDRESS"),
+               fs::temp_directory_path() / ("vt-runtime-" + std::to_string(::getpid()))};
+    fs::create_directories(restored.folder);
+
+    struct Case {
+        const char* what;
+        bool socket;
+        const char* named;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no bus anywhere", false, nullptr, "unix:path=/dev/null"},
+        {"a bus at the usual socket", true, nullptr, nullptr},
+        {"a bus named by the desktop", false, "unix:path=/run/desktop-bus", "unix:path=/run/desktop-bus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(restored.folder / "bus");
+        if (c.socket) std::ofstream(restored.folder / "bus") << "";
+        setenv("XDG_RUNTIME_DIR", restored.folder.c_str(), 1);
+        if (c.named) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", c.named, 1);
+        } else {
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        World world;
+        std::string why;
+        std::unique_ptr<SdlBackend> backend = DummyWindow(why);
+        if (!backend) GTEST_SKIP() << why;
+        const std::optional<std::string> bus = saved("DBUS_SESSION_BUS_ADDRESS");
+        if (c.expected) {
+            EXPECT_EQ(bus, std::optional<std::string>(c.expected));
+        } else {
+            EXPECT_EQ(bus, std::nullopt);
+        }
+    }
+}
 }  // namespace
 }  // namespace engine

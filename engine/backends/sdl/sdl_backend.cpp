@@ -95,10 +95,16 @@ void SkipUnusedDesktopSetUp() {
     // Typed text goes through X's input method, which first parses the locale's whole compose table
     // (thousands of dead-key sequences, about 10 ms); the game reads keys, never typed text.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // Where no session bus is named (a bare X server, a CI machine), libdbus would start one for SDL
-    // while the window opens: a dbus-launch child, searched for along PATH, that the window waits
-    // for. A bus started for this game alone would have no screensaver or input method on it.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
+    // Where no session bus is named nor runs at the user's usual socket (a bare X server, a CI
+    // machine), libdbus would start one for SDL while the window opens: a dbus-launch child,
+    // searched for along PATH, that the window waits for. A bus started for this game alone would
+    // have no screensaver or input method on it. A desktop's bus is left to be found as before, so
+    // the screensaver still keeps away while the game plays.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code missing;
+    if (!(runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", missing))) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 0);
+    }
 #endif
 }
 
