@@ -171,7 +171,8 @@ TEST_F(StoredData, AStoredFileThatIsNoRegularFileIsMovedAsideAndTheRunPlaysOn) {
         }
         RunResult r = RunAppWithin(60, run.path(), "wait 1\nquit\n", "--data-dir " + Quote(data.string()));
         ASSERT_EQ(r.exitCode, 0) << r.errors;
-        EXPECT_NE(r.errors.find("\"" + file.string() + "\" cannot be read (" + c.reason), std::string::npos)
+        EXPECT_NE(r.errors.find(std::string("\"") + file.string() + "\" cannot be read (" + c.reason),
+                  std::string::npos)
             << r.errors;
         std::filesystem::path aside = data / (std::string(c.name) + ".corrupt-1");
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << r.errors;

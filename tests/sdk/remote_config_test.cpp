@@ -134,9 +134,10 @@ TEST_F(RemoteConfigTest, FileSourceThatIsNoRegularFileOrTooLongIsRefusedAsItIsRe
         std::string reason;
     } cases[] = {
         {"/dev/zero", "'/dev/zero' is not a regular file"},
-        {(folder / "folder").string(), "'" + (folder / "folder").string() + "' is not a regular file"},
+        {(folder / "folder").string(),
+         std::string("'") + (folder / "folder").string() + "' is not a regular file"},
         {(folder / "long.json").string(),
-         "'" + (folder / "long.json").string() + "' is longer than 1048576 bytes"},
+         std::string("'") + (folder / "long.json").string() + "' is longer than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         RemoteConfig config(*workers, {}, "file://" + c.path);

@@ -245,7 +245,8 @@ void ExpectConsistent(const PrefsStore& store, int32_t& n) {
     n = store.GetInt("n", -1);
     std::string s = store.GetString("s");
     float f = store.GetFloat("f", -1);
-    ASSERT_TRUE(s == "v" + std::to_string(n) || s == "v" + std::to_string(n - 1)) << "n=" << n << " s=" << s;
+    ASSERT_TRUE(s == std::string("v") + std::to_string(n) || s == std::string("v") + std::to_string(n - 1))
+        << "n=" << n << " s=" << s;
     int32_t sRound = std::stoi(s.substr(1));
     ASSERT_TRUE(f == static_cast<float>(sRound) / 2 || f == static_cast<float>(sRound - 1) / 2)
         << "s=" << s << " f=" << f;
@@ -271,7 +272,7 @@ public:
     for (;;) {
         ++k;
         bool saved = store.SetInt("n", k);
-        saved = store.SetString("s", "v" + std::to_string(k)) && saved;
+        saved = store.SetString("s", std::string("v").append(std::to_string(k))) && saved;
         saved = store.SetFloat("f", static_cast<float>(k) / 2) && saved;
         if (saved && ::write(report, &k, sizeof k) != sizeof k) ::_exit(2);
     }

@@ -97,7 +97,8 @@ TEST_F(ToggleTest, GroupStartTurnsTheFirstOnWhenNoneIs) {
     auto& g = canvas.AddComponent<ToggleGroup>();
     std::vector<Toggle*> ts;
     for (int i = 0; i < 2; ++i) {
-        auto& t = MakeImage("T" + std::to_string(i), canvas, {0, 0}, {10, 10}).AddComponent<Toggle>();
+        auto& t =
+            MakeImage(std::string("T") + std::to_string(i), canvas, {0, 0}, {10, 10}).AddComponent<Toggle>();
         t.SetInitialIsOn(false);
         t.SetGroup(&g);
         ts.push_back(&t);
@@ -114,7 +115,8 @@ TEST_F(ToggleTest, TwoOnAtEnableLeaveOnlyTheLastOne) {
     auto& g = canvas.AddComponent<ToggleGroup>();
     std::vector<Toggle*> ts;
     for (int i = 0; i < 2; ++i) {
-        auto& t = MakeImage("T" + std::to_string(i), canvas, {0, 0}, {10, 10}).AddComponent<Toggle>();
+        auto& t =
+            MakeImage(std::string("T") + std::to_string(i), canvas, {0, 0}, {10, 10}).AddComponent<Toggle>();
         t.SetGroup(&g);  // both authored on
         ts.push_back(&t);
     }

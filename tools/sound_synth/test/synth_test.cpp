@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/audio/wav_file.hpp"
 #include "tools/sound_synth/recipe.hpp"
 #include "tools/sound_synth/render.hpp"
@@ -21,6 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRecipeDir = VT_RECIPE_DIR;
+
+// A scratch path of this process's own, so two test runs at once (two trees, or ctest's jobs) never
+// share one.
+fs::path ScratchPath(const std::string& name) {
+    return fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+}
 
 // Each weapon's own shot or blast, in the roster's order.
 const char* const kWeaponClips[] = {
@@ -120,7 +128,7 @@ TEST(SynthRecipe, BadRecipesNameTheFileAndTheProblem) {
 }
 
 TEST(SynthRecipe, LoadingAFileReportsItsPath) {
-    const fs::path dir = fs::temp_directory_path() / "vt_synth_load_test";
+    const fs::path dir = ScratchPath("vt_synth_load_test");
     fs::create_directories(dir);
     const fs::path bad = dir / "broken_clip.json";
     std::ofstream(bad) << "{\"duration\": 0.2,\n \"layers\": [ }";
@@ -272,7 +280,7 @@ TEST(SynthRender, BodySecondsMeasuresTheLoudPart) {
 
 TEST(SynthRender, RenderedClipRoundTripsThroughAWavFile) {
     const auto samples = Render(Committed("shot_anvil"));
-    const fs::path path = fs::temp_directory_path() / "vt_synth_roundtrip.wav";
+    const fs::path path = ScratchPath("vt_synth_roundtrip.wav");
     const engine::Status written = engine::WriteWav(path, samples, kSampleRate);
     ASSERT_TRUE(written) << written.message();
     const auto info = engine::ReadWavInfo(path);
@@ -284,7 +292,7 @@ TEST(SynthRender, RenderedClipRoundTripsThroughAWavFile) {
 }
 
 TEST(SynthCli, BadRecipeFailsTheRunNamingTheFile) {
-    const fs::path dir = fs::temp_directory_path() / "vt_synth_cli_test";
+    const fs::path dir = ScratchPath("vt_synth_cli_test");
     fs::remove_all(dir);
     fs::create_directories(dir / "recipes");
     std::ofstream(dir / "recipes" / "good.json") << MinimalRecipe();
