@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "engine/assets/asset_store.hpp"
 #include "engine/backends/sdl_draw/offscreen_frame.hpp"
@@ -24,11 +25,16 @@ class RenderTest : public WorldTest {
 protected:
     static constexpr int kWidth = 100, kHeight = 200;
 
-    void SetUp() override {
+    RenderTest() : RenderTest(MakeAssetFolder()) {}
+    explicit RenderTest(std::filesystem::path assets)
+        : WorldTest(RunSetup().WithAssetRoot(assets).WithScreen(kWidth, kHeight, {0, 0, kWidth, kHeight})),
+          assets_(std::move(assets)) {}
+    static std::filesystem::path MakeAssetFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vt-render-XXXXXX").string();
-        assets_ = mkdtemp(pattern.data());
-        AssetStore::SetRoot(assets_);
-        Screen::SetDevice(kWidth, kHeight, {0, 0, kWidth, kHeight});
+        return mkdtemp(pattern.data());
+    }
+
+    void SetUp() override {
         // A white square, and a bar whose left half is red and right half blue.
         WriteAsset("white.svg",
                    "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"

@@ -23,12 +23,13 @@ namespace {
 // A run of its own whose assets are one tone.
 class SdlAudioOutputTest : public ::testing::Test {
 protected:
-    World run;
+    std::filesystem::path assets_ = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vt-audio-XXXXXX").string();
+        return std::filesystem::path(mkdtemp(pattern.data()));
+    }();
+    World run{RunSetup().WithAssetRoot(assets_)};
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vt-audio-XXXXXX").string();
-        assets_ = mkdtemp(pattern.data());
-        AssetStore::SetRoot(assets_);
         std::vector<int16_t> tone(48000);  // one second, long enough to still sound when counted
         for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
         ASSERT_TRUE(WriteWav(assets_ / "tone.wav", tone, 48000));
@@ -43,7 +44,6 @@ protected:
     }
 
     AudioClip tone_{"tone", "tone.wav", 1.0f};
-    std::filesystem::path assets_;
 };
 
 TEST(SdlAudioOutputWithoutDevice, NoSoundDeviceIsOneInfoLineAndTheGameRunsSilent) {

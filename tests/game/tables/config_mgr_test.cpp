@@ -19,18 +19,17 @@ namespace {
 // A world with the settings API loaded and a table asset written from `text` into a scratch root.
 class ConfigMgrTest : public ::testing::Test {
 protected:
-    engine::World world;
-    engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
-    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     std::filesystem::path root = std::filesystem::temp_directory_path() /
                                  ("vt-config-" + std::to_string(::getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    engine::World world{engine::RunSetup().WithAssetRoot(root)};
+    engine::PrefsStore store = engine::PrefsStore::MemoryOnly();
+    engine::UseScope<engine::PrefsStore> storeInUse = engine::Prefs::Use(&store);
     DataAPIController* data = nullptr;
     ConfigMgr* config = nullptr;
 
     void SetUp() override {
         std::filesystem::create_directories(root / "Config");
-        engine::AssetStore::SetRoot(root);
         data = &world.CreateObject("Data").AddComponent<DataAPIController>();
         data->OnInit(nullptr);
         config = &world.CreateObject("Config").AddComponent<ConfigMgr>();
