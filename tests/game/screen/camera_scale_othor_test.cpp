@@ -54,9 +54,9 @@ TEST_F(CameraScaleOthorTest, PicksTheSizeForTallAndTabletScreensAndLeavesOthers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height * 100 + c.ratioNormal * 10);
-        engine::World fresh;  // one camera per case
-        engine::Screen::SetDevice(c.width, c.height,
-                                  {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)});
+        // One camera per case, on the case's screen.
+        engine::World fresh(engine::RunSetup().WithScreen(
+            c.width, c.height, {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}));
         engine::Camera& camera = MakeCamera(fresh);
         MakeScaler(fresh, c.ratioNormal, c.ratioTablet);
         fresh.Step(kFrame);
@@ -65,13 +65,13 @@ TEST_F(CameraScaleOthorTest, PicksTheSizeForTallAndTabletScreensAndLeavesOthers)
 }
 
 TEST_F(CameraScaleOthorTest, ActsOnlyWhenItStarts) {
-    engine::Screen::SetDevice(1080, 2400, {0, 0, 1080, 2400});
-    engine::Camera& camera = MakeCamera(world);
-    MakeScaler(world, 1.8f, 1.4f);
-    Frames(1);
+    engine::World tall(engine::RunSetup().WithScreen(1080, 2400, {0, 0, 1080, 2400}));
+    engine::Camera& camera = MakeCamera(tall);
+    MakeScaler(tall, 1.8f, 1.4f);
+    tall.Step(kFrame);
     EXPECT_EQ(camera.orthographicSize, 9);
     camera.orthographicSize = 4;
-    Frames(3);
+    for (int i = 0; i < 3; ++i) tall.Step(kFrame);
     EXPECT_EQ(camera.orthographicSize, 4);
 }
 
