@@ -145,6 +145,66 @@ TEST(SoftwareBlit, ATurnedCopyOfOnlyThePictureThatShowsDrawsTheSame) {
     }
 }
 
+// A pixel of a turned copy comes out the same however its row is cut by the clip (a window redraws
+// parts of its output): picture, angles, flips, scales, tints and fades are varied, and the rows
+// are cut at every offset, so each pixel is drawn both among its neighbours and alone at a cut.
+TEST(SoftwareBlit, ATurnedCopysPixelsDoNotDependOnWhereTheClipCutsItsRows) {
+    Surface picture(37, 23);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            // Every alpha from clear to opaque, with colours that vary along both axes.
+            Uint32 a = static_cast<Uint32>((x * 7 + y * 11) % 256);
+            picture.At(x, y) = a << 24 | static_cast<Uint32>(x * 6) << 16 | static_cast<Uint32>(y * 11) << 8 |
+                               static_cast<Uint32>((x * y) % 256);
+        }
+    }
+    struct Case {
+        double degrees;
+        bool flipX, flipY;
+        SDL_FRect dst;
+        Uint8 r, g, b, a;
+    } cases[] = {
+        {7.5, false, false, {20.3f, 30.7f, 74, 46}, 255, 255, 255, 255},
+        {-33, true, false, {15, 25, 60, 50}, 199, 121, 43, 255},
+        {90, false, true, {30.5f, 20.5f, 37, 23}, 255, 255, 255, 180},
+        {181.25, true, true, {10, 40, 95, 31}, 91, 203, 251, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        TurnedCopy copy;
+        copy.pixels = picture.s->pixels;
+        copy.width = 37;
+        copy.height = 23;
+        copy.pitch = picture.s->pitch;
+        copy.dst = c.dst;
+        copy.degrees = c.degrees;
+        copy.flipX = c.flipX, copy.flipY = c.flipY;
+        copy.r = c.r, copy.g = c.g, copy.b = c.b, copy.a = c.a;
+        Surface whole;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x)
+                whole.At(x, y) = 0xff000000u | static_cast<Uint32>(x * 2 << 8 | y * 2);
+        }
+        Surface backdrop;
+        SDL_BlitSurface(whole.s, nullptr, backdrop.s, nullptr);
+        ASSERT_TRUE(DrawTurned(whole.s, nullptr, copy));
+        int differing = 0;
+        for (int left = 0; left < 9; ++left) {
+            for (int width : {1, 2, 3, 5, 7, 64}) {
+                Surface cut;
+                SDL_BlitSurface(backdrop.s, nullptr, cut.s, nullptr);
+                SDL_Rect clip{10 + left, 0, width, kSize};
+                ASSERT_TRUE(DrawTurned(cut.s, &clip, copy));
+                for (int y = 0; y < kSize; ++y) {
+                    for (int x = clip.x; x < clip.x + clip.w; ++x)
+                        differing += cut.At(x, y) != whole.At(x, y) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // An opaque copy overwrites exactly the pixels inside the frame and the clip, wherever it lies.
 TEST(SoftwareBlit, AnOpaqueCopyIsClippedToTheFrameAndTheClip) {
     Surface picture(40, 20);
