@@ -262,6 +262,9 @@ int GameRun::Start() {
         }
         window_->SetLatencyReport(options.latencyReport);
         window_->Start();
+#ifdef __EMSCRIPTEN__
+        window_->AnswerInputAtOnce(world_);
+#endif
     }
     return 0;
 }

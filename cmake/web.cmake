@@ -40,7 +40,7 @@ add_library(vt_api_IMAGE INTERFACE IMPORTED)
 # vt_web_targets(): after app/, the page's build (app/volleytone.js, .wasm, .data) and the headless
 # runner for node (app/volleytone-node.js), which plays scripts on the real file system.
 function(vt_web_targets)
-    vt_layer(vt_backend_web DIRS engine/backends/web LIBS vt_engine)
+    vt_layer(vt_backend_web DIRS engine/backends/web LIBS vt_engine PkgConfig::SDL2)
     set(link_common
         -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sMAXIMUM_MEMORY=2GB -sSTACK_SIZE=1MB
         # Growth with threads slows JavaScript's views of the heap, which the game's page code
@@ -60,11 +60,16 @@ function(vt_web_targets)
         -sEXPORTED_FUNCTIONS=_main,_vt_device_motion,_vt_storage_stored,_vt_storage_refused
         -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2 -sGL_ENABLE_GET_PROC_ADDRESS=1
         "--preload-file=${VT_WEB_ASSETS}@/assets" "--pre-js=${PROJECT_SOURCE_DIR}/web/pre.js"
+        # SDL_mixer's device is the page's ring player where it runs (engine/backends/web/worklet_audio_device.hpp).
+        "--pre-js=${PROJECT_SOURCE_DIR}/web/worklet_audio.js"
+        -Wl,--wrap=SDL_OpenAudioDevice,--wrap=SDL_PauseAudioDevice,--wrap=SDL_LockAudioDevice
+        -Wl,--wrap=SDL_UnlockAudioDevice,--wrap=SDL_CloseAudioDevice
         # The fonts the text cache opens, at the paths it opens them by.
         "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
         "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
     set_property(TARGET volleytone APPEND PROPERTY LINK_DEPENDS
-        "${PROJECT_SOURCE_DIR}/web/volleytone_lib.js" "${PROJECT_SOURCE_DIR}/web/pre.js")
+        "${PROJECT_SOURCE_DIR}/web/volleytone_lib.js" "${PROJECT_SOURCE_DIR}/web/pre.js"
+        "${PROJECT_SOURCE_DIR}/web/worklet_audio.js")
     # scripts/build-web touches it when an asset changed, so the package is made again.
     if(EXISTS "${VT_WEB_ASSETS}.stamp")
         set_property(TARGET volleytone APPEND PROPERTY LINK_DEPENDS "${VT_WEB_ASSETS}.stamp")

@@ -1,6 +1,8 @@
 // The browser build's figures in headless Chromium at 1080×2340 (360×780 at 3× pixels), for WebGL
 // and for SDL's software renderer:
-//  - the first frame after navigation (the game's `startup` event, in the page's clock);
+//  - the first frame after navigation (the game's `startup` event, in the page's clock), and where
+//    its time went: the page's files arriving, the wasm compiled, the runtime and main() started,
+//    the game's first line (the data folder is open), the first frame shown (page_probes.mjs);
 //  - frames per second on the weapon screen while firing automatically; the page's own step per
 //    frame (its animation-frame callbacks: the game's world, drawing calls and present); what each
 //    frame costs the browser in CPU time: its GPU process (which draws WebGL and composites the
@@ -8,8 +10,11 @@
 //  - what a WebGL frame asks of the GPU: draw calls, the area drawn in screens (1 = every pixel
 //    once), texture uploads;
 //  - where a firing frame's time goes, from a Chromium trace of a second of it (see profile());
-//  - tap-to-sound: the game's own sound_latency measure over taps on a single-fire weapon, median
-//    and 95th percentile;
+//  - tap-to-sound over taps on a single-fire weapon, median and 95th percentile: the game's own
+//    sound_latency measure, and from the touch's timeStamp to the first loud sample's output time,
+//    in parts (the browser's delivery of the touch, to the game's step that fires, to the mix
+//    holding the sound, to its output) with the audio context's reported latency, the path the
+//    sound takes and the quanta its ring player found short (page_probes.mjs);
 //  - the page's file sizes, raw and gzipped;
 //  - the floor: the same browser's frame rate and GPU-process CPU for a bare WebGL page of the same
 //    size that draws the least a firing frame does (floor_page.html: an opaque backdrop, a shot's
@@ -19,9 +24,10 @@
 //   source ~/.cache/volleytone-web/web-env.sh && node bench/web/page_bench.mjs [SECONDS] [options]
 // SECONDS of firing per run (default 5). Options: --page DIR (the page's folder, default
 // build/web/app, e.g. another tree's build to compare against), --runs N (page loads per renderer,
-// figures are medians; default 3), --taps N (default 30), --only LIST (of webgl, software and floor;
-// default all three), --short (1 s, 1 run, 3 taps: checks that every figure comes out). The last
-// line is every figure as one JSON object.
+// figures are medians; default 3), --taps N (default 30, 1.5 s apart), --only LIST (of webgl,
+// software and floor; default all three), --no-firing (the game's first frame and taps only),
+// --short (1 s, 1 run, 3 taps: checks that every figure comes out). The last line is every figure
+// as one JSON object.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -29,10 +35,12 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
+import { loadParts, tapParts, watchLoad, watchTaps } from './page_probes.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 function parseArguments(args) {
-  const o = { seconds: 5, page: path.join(root, 'build/web/app'), runs: 3, taps: 30, only: ['webgl', 'software', 'floor'] };
+  const o = { seconds: 5, page: path.join(root, 'build/web/app'), runs: 3, taps: 30, only: ['webgl', 'software', 'floor'], firing: true };
   for (let i = 0; i < args.length; ++i) {
     const a = args[i];
     const value = () => {
@@ -53,8 +61,9 @@ function parseArguments(args) {
       const unknown = o.only.find((w) => !['webgl', 'software', 'floor'].includes(w));
       if (unknown !== undefined) throw new Error(`--only takes webgl, software and floor, not '${unknown}'`);
     }
+    else if (a === '--no-firing') o.firing = false;
     else if (/^\d+(\.\d+)?$/.test(a) && Number(a) > 0) o.seconds = Number(a);
-    else throw new Error(`unknown argument '${a}' (SECONDS, --page DIR, --runs N, --taps N, --only LIST, --short)`);
+    else throw new Error(`unknown argument '${a}' (SECONDS, --page DIR, --runs N, --taps N, --only LIST, --no-firing, --short)`);
   }
   return o;
 }
@@ -313,6 +322,8 @@ const places = { viper: [180, 136.2], weapon: [180, 290.8], auto: [222.3, 651.2]
 async function measure(query, taps) {
   const context = await browser.newContext({ viewport: { width: 360, height: 780 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   await context.addInitScript(countWebGl);
+  await context.addInitScript(watchTaps);
+  await context.addInitScript(watchLoad);
   const page = await context.newPage();
   const events = () => page.evaluate(() => window.volleytone.events);
   const until = async (what, match, seconds = 60) => {
@@ -325,6 +336,7 @@ async function measure(query, taps) {
   await page.goto(`${address}?arg=--trace&arg=-&arg=--ads-fill&arg=none${query}`);
   await until('first frame', (e) => e.event === 'startup');
   const first = await page.evaluate(() => window.volleytone.firstFrame);
+  const load = await loadParts(page, first);
   await until('home list', (e) => e.event === 'view' && e.name === 'StartView' && e.phase === 'shown');
   await page.waitForTimeout(1000);
   await page.touchscreen.tap(...places.viper);
@@ -335,13 +347,25 @@ async function measure(query, taps) {
   const sounds = async () =>
     (await events()).filter((e) => e.event === 'sound_latency' && /^(shot_|empty_click)/.test(e.clip)).map((e) => e.ms);
   const heard = (await sounds()).length;
+  // 1.5 s apart: each shot's sound, and its casing's landing 0.85 s later, have died away before
+  // the next (its onset is heard).
   for (let i = 0; i < taps; ++i) {
     await page.touchscreen.tap(...places.weapon);
-    await page.waitForTimeout(400);
+    await page.waitForTimeout(1500);
   }
   const deadline = Date.now() + 10_000;
   while ((await sounds()).length - heard < taps && Date.now() < deadline) await page.waitForTimeout(100);
   const latencies = (await sounds()).slice(heard);
+  const heardParts = taps ? await tapParts(page) : null;
+  const renderer = ((await page.evaluate(() => window.volleytone.errors)).find((l) => l.includes(' renderer')) || '')
+    .replace(/^\[info\]\s*/, '')
+    .trim();
+  if (!options.firing) {
+    await context.close();
+    return { first, load, latencies, heardParts, renderer, fps: NaN, shots: NaN, cpu: {}, step: {}, gl: null, traced: {}, firingUnderruns: NaN };
+  }
+  // Quanta the page's ring player found short (none where SDL's own audio plays).
+  const underruns = () => page.evaluate(() => (Module.vtAudio && Module.vtAudio.ringState ? Module.vtAudio.ringState().underruns : NaN));
 
   // Automatic fire: the fire-mode button for it, then a finger held on the weapon.
   const cdp = await context.newCDPSession(page);
@@ -352,7 +376,9 @@ async function measure(query, taps) {
   await touch('touchStart', ...places.weapon);
   await page.waitForTimeout(300);
   await page.evaluate(() => (window.__vtGl.timing = true));
+  const underrunsBefore = await underruns();
   const { fps, frames, cpuBefore, cpuAfter } = await frameSpan(page, options.seconds);
+  const firingUnderruns = (await underruns()) - underrunsBefore;
   const stepMs = await page.evaluate(() => ((window.__vtGl.timing = false), window.__vtGl.stepMs));
   await page.evaluate(() => (window.__vtGl.on = true));
   await page.waitForTimeout(1000);
@@ -361,7 +387,6 @@ async function measure(query, taps) {
   await touch('touchEnd');
   await page.waitForTimeout(300);
   const shots = (await events()).filter((e) => e.event === 'topic' && e.name === 'OnFire').length - shotsBefore;
-  const renderer = (await page.evaluate(() => window.volleytone.errors)).find((l) => l.includes(' renderer')) || '';
   await context.close();
 
   const cpu = {};
@@ -371,7 +396,7 @@ async function measure(query, taps) {
     ? { draws: perFrame('draws'), screens: perFrame('screens'), uploads: perFrame('uploads'), uploadBytes: perFrame('uploadBytes'), blendSwitches: perFrame('blendSwitches') }
     : null;
   const step = { medianMs: median(stepMs), p95Ms: percentile(stepMs, 0.95) };
-  return { first, fps, shots, cpu, step, gl, traced, latencies, renderer: renderer.replace(/^\[info\]\s*/, '').trim() };
+  return { first, load, fps, shots, cpu, step, gl, traced, latencies, heardParts, renderer, firingUnderruns };
 }
 
 // One load of the floor page with `query`: frames per second and CPU per frame over `seconds`.
@@ -414,7 +439,25 @@ for (const [name, query] of games.filter(([n]) => options.only.includes(n))) {
     gl: runs[0].gl && { draws: m((x) => x.gl.draws), screens: m((x) => x.gl.screens), uploads: m((x) => x.gl.uploads), uploadBytes: m((x) => x.gl.uploadBytes), blendSwitches: m((x) => x.gl.blendSwitches) },
     tapToSound: { taps: options.taps, sounds: latencies.length, medianMs: median(latencies), p95Ms: percentile(latencies, 0.95) },
     profile: Object.fromEntries(Object.keys(runs[0].traced).map((k) => [k, m((x) => x.traced[k])])),
+    // Milliseconds from the navigation's start, medians over the runs.
+    firstFrameParts: Object.fromEntries(
+      ['html', 'js', 'wasm', 'data', 'wasmCompileStart', 'wasmReady', 'dependenciesMet', 'runtimeStart', 'mainStart', 'firstLine', 'firstFrame'].map(
+        (k) => [k, m((x) => (x.load[k] && typeof x.load[k] === 'object' ? x.load[k].end : x.load[k]))],
+      ),
+    ),
+    firingUnderruns: m((x) => x.firingUnderruns),
   };
+  const heard = runs[0].heardParts;
+  if (heard) {
+    const part = (k) => median(heard.parts.map((p) => p[k]));
+    r.tapToSound.heard = heard.parts.filter((p) => Number.isFinite(p.total)).length;
+    r.tapToSound.path = heard.path;
+    r.tapToSound.sampleRate = heard.rate;
+    r.tapToSound.reportedLatencyMs = heard.reported;
+    r.tapToSound.ring = heard.ring;
+    r.tapToSound.parts = Object.fromEntries(['delivery', 'toStep', 'toMix', 'toOutput', 'total'].map((k) => [k, part(k)]));
+    r.tapToSound.totalP95Ms = percentile(heard.parts.map((p) => p.total).filter(Number.isFinite), 0.95);
+  }
   figures[name] = r;
   const c = r.cpuMsPerFrame;
   console.log(
@@ -431,7 +474,18 @@ for (const [name, query] of games.filter(([n]) => options.only.includes(n))) {
       `${fixed(r.profile.readbackWaitMs)} of it waiting for the drawing to finish to read the frame back, ` +
       `${fixed(r.profile.webglCommandsMs)} the page's WebGL commands; display compositor ${fixed(r.profile.displayDrawMs)} ms; ` +
       `the page's animation frame ${fixed(r.profile.pageAnimationFrameMs)} ms\n` +
-      `  tap-to-sound over ${latencies.length} of ${options.taps} taps: median ${fixed(r.tapToSound.medianMs)} ms, p95 ${fixed(r.tapToSound.p95Ms)} ms`,
+      `  tap-to-sound over ${latencies.length} of ${options.taps} taps: median ${fixed(r.tapToSound.medianMs)} ms, p95 ${fixed(r.tapToSound.p95Ms)} ms` +
+      (heard
+        ? `\n  touch to output (${r.tapToSound.heard} heard, ${heard.path}, ${heard.rate} Hz): median ${fixed(r.tapToSound.parts.total)} ms, ` +
+          `p95 ${fixed(r.tapToSound.totalP95Ms)} ms = delivery ${fixed(r.tapToSound.parts.delivery)} + to the step ${fixed(r.tapToSound.parts.toStep)} + ` +
+          `to the mix ${fixed(r.tapToSound.parts.toMix)} + to output ${fixed(r.tapToSound.parts.toOutput)} (the context reports ${fixed(heard.reported)})` +
+          (heard.ring ? `; ring ${heard.ring.queued} frames queued, ${heard.ring.underruns} quanta short` : '')
+        : '') +
+      `\n  first frame's parts (ms from navigation): ` +
+      Object.entries(r.firstFrameParts)
+        .map(([k, v]) => `${k} ${fixed(v, 0)}`)
+        .join(', ') +
+      (Number.isFinite(r.firingUnderruns) ? `\n  while firing the ring player found ${r.firingUnderruns} quanta short` : ''),
   );
 }
 

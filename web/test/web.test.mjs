@@ -265,6 +265,105 @@ describe('the page in headless Chromium', () => {
     assert.deepEqual(problems, []);
   });
 
+  // Runs in the page first and keeps, in window.__heard, the first `length` samples (channel 0) of
+  // the page's sound from the first one that is not silence after 0.1 s of it. Through the ring
+  // player: what plays, as a listener worklet on every node that plays into the destination hears
+  // it. With `sdlOnly` the page's own script finds no AudioWorkletNode, so SDL's own browser audio
+  // plays: what SDL's mixing hands its ScriptProcessorNode, read as each buffer is filled (with a
+  // listener worklet beside it, that node was seen to lose buffers here).
+  function listenToTheSpeaker({ sdlOnly, length }) {
+    const Worklet = window.AudioWorkletNode;
+    window.__heard = [];
+    let silent = 0;
+    let kept = null;
+    const feed = (samples) => {
+      for (const v of samples) {
+        if (kept) {
+          kept.push(v);
+          if (kept.length === length) window.__heard.push(kept), (kept = null);
+        } else if (v !== 0 && silent >= 4410) {
+          kept = [v];
+        }
+        silent = v === 0 ? silent + 1 : 0;
+      }
+    };
+    if (sdlOnly) {
+      delete window.AudioWorkletNode;
+      const make = AudioContext.prototype.createScriptProcessor;
+      AudioContext.prototype.createScriptProcessor = function (...a) {
+        const node = make.apply(this, a);
+        Object.defineProperty(node, 'onaudioprocess', {
+          set: (fill) => node.addEventListener('audioprocess', (e) => (fill(e), feed(e.outputBuffer.getChannelData(0)))),
+        });
+        return node;
+      };
+      return;
+    }
+    const source = `registerProcessor('test-listener', class extends AudioWorkletProcessor {
+      process(inputs) {
+        this.port.postMessage((inputs[0] && inputs[0][0]) || new Float32Array(128));
+        return true;
+      }
+    });`;
+    const connect = AudioNode.prototype.connect;
+    const listeners = new Map();
+    AudioNode.prototype.connect = function (target, ...rest) {
+      const result = connect.call(this, target, ...rest);
+      if (this.__test || !(target instanceof AudioDestinationNode)) return result;
+      const context = this.context;
+      if (!listeners.has(context)) {
+        const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+        listeners.set(
+          context,
+          context.audioWorklet.addModule(url).then(() => {
+            const node = new Worklet(context, 'test-listener');
+            node.__test = true;
+            node.port.onmessage = (m) => feed(m.data);
+            connect.call(node, context.destination);
+            return node;
+          }),
+        );
+      }
+      listeners.get(context).then((listener) => connect.call(this, listener));
+      return result;
+    };
+  }
+
+  test('a shot sounds through the page\'s ring player, sample for sample as through SDL\'s own browser audio', async () => {
+    const places = tapPlaces();
+    const heard = {};
+    for (const sdlOnly of [false, true]) {
+      const context = await phone();
+      await context.addInitScript(listenToTheSpeaker, { sdlOnly, length: 4096 });
+      const page = await context.newPage();
+      const { waitFor } = player(page);
+      await page.goto(`${address}?arg=--trace&arg=-&arg=--ads-fill&arg=none`);
+      await waitFor('home list', view('StartView', 'shown'), 60);
+      await page.waitForTimeout(1000);
+      await page.touchscreen.tap(places.viper.x, places.viper.y);
+      await waitFor('weapon screen', view('PlayView', 'shown'), 30);
+      await page.waitForTimeout(1500); // the list's button click has died away
+      await page.evaluate(() => (window.__heard.length = 0));
+      await page.touchscreen.tap(places.weapon.x, places.weapon.y);
+      await waitFor('shot sound', (e) => e.event === 'sound' && e.clip.startsWith('shot_'), 10);
+      const deadline = Date.now() + 10_000;
+      while (!(await page.evaluate(() => window.__heard.length)) && Date.now() < deadline) await page.waitForTimeout(100);
+      const [samples] = await page.evaluate(() => window.__heard);
+      const ringPlayer = await page.evaluate(() => !!Module.vtAudio);
+      heard[sdlOnly ? 'sdl' : 'ring'] = { samples, ringPlayer };
+      await context.close();
+    }
+    assert.equal(heard.ring.ringPlayer, true, 'the ring player plays the page\'s sound');
+    assert.equal(heard.sdl.ringPlayer, false, 'without AudioWorkletNode SDL\'s own audio plays');
+    for (const [path, { samples }] of Object.entries(heard)) {
+      assert.ok(samples, `the shot was heard (${path})`);
+      assert.ok(Math.max(...samples.map(Math.abs)) > 0.1, `the shot is loud (${path})`);
+    }
+    const differ = heard.ring.samples.findIndex((v, i) => v !== heard.sdl.samples[i]);
+    assert.equal(differ, -1, `sample ${differ}: ${heard.ring.samples[differ]} through the ring, ${heard.sdl.samples[differ]} through SDL`);
+    assert.deepEqual(problems, []);
+  });
+
   test('without WebGL (SDL\'s software renderer) the weapon screen fills every pixel of the canvas', async () => {
     const places = tapPlaces();
     const context = await browser.newContext({ viewport: { width: 360, height: 780 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });

@@ -192,7 +192,7 @@ void SdlAudioOutput::Update() {
 #ifdef __EMSCRIPTEN__
         // In a browser the mixed samples still pass the audio context's own buffers, which it reports.
         ms += EM_ASM_DOUBLE({
-            const c = Module.SDL2 && Module.SDL2.audioContext;
+            const c = (Module.vtAudio && Module.vtAudio.context) || (Module.SDL2 && Module.SDL2.audioContext);
             return c ? ((c.outputLatency || 0) + (c.baseLatency || 0)) * 1000 : 0;
         });
 #endif

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +110,11 @@ void SkipUnusedDesktopSetUp() {
     }
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// Has the page's window call the backend's StepForInput on a press or release (null: no longer).
+void ListenForEdges(SdlBackend* backend);
+#endif
 
 }  // namespace
 
@@ -235,6 +243,9 @@ void SdlBackend::DrawSoftwareAtPagePixels() {
 #endif
 
 SdlBackend::~SdlBackend() {
+#ifdef __EMSCRIPTEN__
+    if (answering_) ListenForEdges(nullptr);
+#endif
     AudioOutput::Set(nullptr);
     audio_.reset();
     drawer_.reset();  // its textures belong to the renderer
@@ -393,21 +404,29 @@ void SdlBackend::Start() {
     BeginInput();
 }
 
-bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
-    if (stop.load() || world.quitRequested()) return false;
-    frameStart_ = SDL_GetPerformanceCounter();
-    if (!PollEvents(world)) return false;
-    UpdateTilt();
-    if (beforeFrame_ && !beforeFrame_()) return false;
-
+void SdlBackend::StepWorld(World& world) {
     Uint64 now = SDL_GetPerformanceCounter();
-    // Sounds this frame plays are timed from the press or release it handles, if any.
+    // Sounds this step plays are timed from the press or release it handles, if any.
     audio_->SetCause(inputTicks_);
     world.Step(static_cast<double>(now - lastStep_) / static_cast<double>(SDL_GetPerformanceFrequency()));
     audio_->SetCause(0);
     inputTicks_ = 0;
     lastStep_ = now;
     audio_->Update();
+}
+
+bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
+    if (stop.load() || world.quitRequested()) return false;
+#ifdef __EMSCRIPTEN__
+    if (closed_) return false;
+    steppedForInput_ = false;
+#endif
+    frameStart_ = SDL_GetPerformanceCounter();
+    if (!PollEvents(world)) return false;
+    UpdateTilt();
+    if (beforeFrame_ && !beforeFrame_()) return false;
+
+    StepWorld(world);
     bool drawn = drawer_->Draw(world);
 #ifndef __EMSCRIPTEN__
     // A press or release that came while this frame was drawn would wait for the rest of the
@@ -468,6 +487,53 @@ bool SdlBackend::Pace(World& world) {
     }
     return true;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+EM_BOOL TouchEdge(int, const EmscriptenTouchEvent*, void* backend) {
+    static_cast<SdlBackend*>(backend)->StepForInput();
+    return EM_FALSE;
+}
+
+EM_BOOL MouseEdge(int, const EmscriptenMouseEvent*, void* backend) {
+    static_cast<SdlBackend*>(backend)->StepForInput();
+    return EM_FALSE;
+}
+
+// On the window, in the bubbling phase: after SDL's own listeners (on the canvas, and the
+// document for a mouse release) have queued the event.
+void ListenForEdges(SdlBackend* backend) {
+    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, backend, EM_FALSE,
+                                       backend ? TouchEdge : nullptr);
+    emscripten_set_touchend_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, backend, EM_FALSE,
+                                     backend ? TouchEdge : nullptr);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, backend, EM_FALSE,
+                                      backend ? MouseEdge : nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, backend, EM_FALSE,
+                                    backend ? MouseEdge : nullptr);
+}
+
+}  // namespace
+
+void SdlBackend::AnswerInputAtOnce(World& world) {
+    answering_ = &world;
+    ListenForEdges(this);
+}
+
+void SdlBackend::StepForInput() {
+    if (!answering_ || steppedForInput_ || closed_ || beforeFrame_ || !EdgeWaiting()) return;
+    if (!PollEvents(*answering_)) {
+        closed_ = true;
+        return;
+    }
+    if (!edgeArrived_) return;
+    steppedForInput_ = true;
+    UpdateTilt();
+    StepWorld(*answering_);
+    BeginInput();
+}
+#endif
 
 void SdlBackend::Finish(World& world) {
     world.Quit();

@@ -79,6 +79,15 @@ public:
     bool Pace(World& world);
     // Runs the world's quit steps and prints the latency report if asked.
     void Finish(World& world);
+#ifdef __EMSCRIPTEN__
+    // A page hands a press or release over in a task of its own, up to a frame before the next
+    // animation frame. From here on the world steps for one at once, in that task, without drawing
+    // (the animation frame draws), so a shot sounds from the touch's own task: once between two
+    // frames, never while a script drives the window.
+    void AnswerInputAtOnce(World& world);
+    // That step, called by the page's listeners when a press or release arrives.
+    void StepForInput();
+#endif
 
     // Start, then Frame and Pace until the run is over, then Finish.
     int Run(World& world, const std::atomic<bool>& stop) override;
@@ -94,6 +103,8 @@ private:
     void PrintLatencyReport() const;
     // Starts the next frame's input: last frame's edges cleared, a put-off release delivered.
     void BeginInput();
+    // The world's step with the time since the last, its sounds timed from the input it handles.
+    void StepWorld(World& world);
     void UpdateTilt();
 #ifdef __EMSCRIPTEN__
     // A software renderer of a page draws at the canvas's pixel size rather than in points.
@@ -124,6 +135,11 @@ private:
     // press, and of a release put off to the next frame.
     uint32_t inputTicks_ = 0, pressTicks_ = 0, deferredReleaseTicks_ = 0;
     Vector3 tilt_{0, 0, -1};
+#ifdef __EMSCRIPTEN__
+    World* answering_ = nullptr;    // the world AnswerInputAtOnce steps
+    bool steppedForInput_ = false;  // since the last frame
+    bool closed_ = false;           // the window was closed in such a step
+#endif
     // Performance counter at the last step and at the current frame's start.
     uint64_t lastStep_ = 0, frameStart_ = 0;
 };
