@@ -632,6 +632,17 @@ describe('the page benchmark', () => {
       number(f.profile.readbackWaitMs, `${name} readback wait per frame`);
       number(f.profile.displayDrawMs, `${name} display compositor per frame`);
       number(f.profile.pageAnimationFrameMs, `${name} animation frame per frame`);
+      // Tap-to-sound in parts, heard at the speaker, through the page's ring player.
+      assert.equal(f.tapToSound.path, 'AudioWorklet ring', `${name} sound path`);
+      number(f.tapToSound.heard, `${name} sounds heard at the speaker`);
+      for (const part of ['delivery', 'toStep', 'toOutput', 'total']) number(f.tapToSound.parts[part], `${name} tap-to-sound ${part}`);
+      assert.ok(Number.isFinite(f.tapToSound.parts.toMix), `${name} tap-to-sound toMix is a figure`);
+      number(f.tapToSound.reportedLatencyMs, `${name} the audio context's reported latency`);
+      assert.ok(Number.isInteger(f.firingUnderruns), `${name} quanta short while firing (${f.firingUnderruns})`);
+      // Where the first frame's time went, each a moment after the one before.
+      const parts = ['html', 'wasmReady', 'dependenciesMet', 'runtimeStart', 'mainStart', 'firstLine', 'firstFrame'];
+      parts.forEach((part) => number(f.firstFrameParts[part], `${name} first frame: ${part}`));
+      parts.slice(1).forEach((part, i) => assert.ok(f.firstFrameParts[part] >= f.firstFrameParts[parts[i]], `${name}: ${parts[i]} before ${part}`));
     }
     number(figures.webgl.profile.webglCommandsMs, 'WebGL commands per frame');
     number(figures.webgl.gl.draws, 'WebGL draws per frame');
@@ -656,6 +667,7 @@ describe('the page benchmark', () => {
       [['--runs', '0'], /--runs must be a whole number of at least 1, not '0'/],
       [['--taps'], /--taps needs a value/],
       [['--fast'], /unknown argument '--fast'/],
+      [['--no-firing', '--taps', '-1'], /--taps must be a whole number of at least 1, not '-1'/],
       [['--only', 'webgl,canvas'], /--only takes webgl, software and floor, not 'canvas'/],
       [['--page', path.join(scratch, 'nowhere')], /no page in '.*nowhere'/],
     ]) {
