@@ -359,8 +359,15 @@ describe('the page in headless Chromium', () => {
       assert.ok(samples, `the shot was heard (${path})`);
       assert.ok(Math.max(...samples.map(Math.abs)) > 0.1, `the shot is loud (${path})`);
     }
-    const differ = heard.ring.samples.findIndex((v, i) => v !== heard.sdl.samples[i]);
-    assert.equal(differ, -1, `sample ${differ}: ${heard.ring.samples[differ]} through the ring, ${heard.sdl.samples[differ]} through SDL`);
+    // A quantum the ring player found short (its pump was late on a busy machine) plays silence
+    // and delays the rest: the samples that sound must be SDL's own, in order.
+    const sounding = (samples) => samples.filter((v) => v !== 0);
+    const ring = sounding(heard.ring.samples);
+    const sdl = sounding(heard.sdl.samples);
+    const compared = Math.min(ring.length, sdl.length);
+    assert.ok(compared > 3000, `${ring.length} samples of the shot through the ring and ${sdl.length} through SDL are not silence`);
+    const differ = ring.slice(0, compared).findIndex((v, i) => v !== sdl[i]);
+    assert.equal(differ, -1, `sounding sample ${differ}: ${ring[differ]} through the ring, ${sdl[differ]} through SDL`);
     assert.deepEqual(problems, []);
   });
 

@@ -32,7 +32,7 @@ public:
     // Frames the ring can hold (a power of two, so its indices may wrap).
     static constexpr uint32_t kCapacity = 4096;
     // Frames kept queued beyond one of the audio thread's bursts: time the pump may be late by.
-    static constexpr uint32_t kMargin = 2 * kQuantum;
+    static constexpr uint32_t kMargin = 3 * kQuantum;
     // Frames played without a short quantum before the pump keeps one quantum fewer ahead (~5 s).
     static constexpr uint32_t kCalmFrames = 1800 * kQuantum;
 
