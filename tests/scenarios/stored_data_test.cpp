@@ -6,22 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/game/data/first_start_document.hpp"
 #include "tests/scenarios/app_run.hpp"
 
 namespace scenario {
 namespace {
-
-// The document a first start stores, byte for byte, as the game's own tests pin it.
-std::string DefaultDocument() {
-    std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "tests/game/data/first_start_document.json",
-                     std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
 
 class StoredData : public ::testing::Test {
 protected:
@@ -52,7 +43,7 @@ protected:
 };
 
 TEST_F(StoredData, FirstRunStoresTheDefaultDocumentBeforeCountingTheHour) {
-    const std::string defaults = DefaultDocument();
+    const std::string defaults = Varnexa::testing::DefaultDocument();
     ASSERT_FALSE(defaults.empty()) << "tests/game/data/first_start_document.json is missing";
     auto documents = Run("2026-12-23T14:05");
     ASSERT_GE(documents.size(), 2u);

@@ -18,21 +18,9 @@
 #include "engine/trace/trace.hpp"
 #include "game/data/data_path.hpp"
 #include "game/data/data_trigger.hpp"
+#include "tests/game/data/first_start_document.hpp"
 
 namespace Varnexa::testing {
-
-// The document a newly created tree stores, byte for byte, as other readers of the stored data
-// know it: first_start_document.json beside this file, without the file's final line break.
-inline const std::string& DefaultDocument() {
-    static const std::string document = [] {
-        std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "tests/game/data/first_start_document.json",
-                         std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }();
-    return document;
-}
 
 // The value at `path` ("appSetting/sound") of the stored document `document`.
 inline nlohmann::json AtPath(const std::string& document, const std::string& path) {
