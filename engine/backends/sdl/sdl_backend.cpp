@@ -70,8 +70,10 @@ double SecondsSinceProcessStart() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - initialised).count();
 }
 
+#ifndef __EMSCRIPTEN__  // a browser shows each animation frame whatever it holds
 // How often a frame being drawn looks for a press that should start the next one at once.
 constexpr double kOvertakenCheckSeconds = 0.001;
+#endif
 
 // Points a window manager's title bar and borders take above and below a window.
 constexpr int kWindowFrameHeight = 40;
@@ -427,7 +429,7 @@ bool SdlBackend::Frame(World& world, const std::atomic<bool>& stop) {
     if (beforeFrame_ && !beforeFrame_()) return false;
 
     StepWorld(world);
-    bool drawn = drawer_->Draw(world);
+    [[maybe_unused]] bool drawn = drawer_->Draw(world);  // a browser frame is shown even unfinished
 #ifndef __EMSCRIPTEN__
     // A press or release that came while this frame was drawn would wait for the rest of the
     // drawing and its present (a whole window's pixels handed to the display) before the next
