@@ -44,7 +44,7 @@ public:
         std::atomic<int32_t> refillAt{0};   // the player wakes the pump when this few are left
     };
 
-    // Opens on the page's ring player, or null where there is none or the spec does not suit it.
+    // Opens on the page's ring player, or null where there is none or it cannot play the asked format.
     static WorkletAudioDevice* Open(const SDL_AudioSpec& desired, SDL_AudioSpec* obtained,
                                     int allowedChanges);
     // The open device (at most one), or null.
