@@ -10,27 +10,10 @@
 #include <vector>
 
 #include "tests/scenarios/app_run.hpp"
+#include "tests/scenarios/window_script_run.hpp"
 
 namespace scenario {
 namespace {
-
-// Runs `command` from the source tree with no display named, so each script starts its own Xvfb
-// (which picks a free display: scripts running side by side never share one), and with the
-// window's own video driver. Killed after `seconds`, so a hang fails instead of stalling the suite.
-CommandRun RunScript(const std::string& command, int seconds = 120) {
-    return RunCommand("cd " + Quote(VT_SOURCE_DIR) +
-                      " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout -s KILL " +
-                      std::to_string(seconds) + " " + command + " 2>&1");
-}
-
-bool XvfbInstalled() {
-    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
-}
-
-#define SKIP_WITHOUT_XVFB()                                                                          \
-    if (!XvfbInstalled())                                                                            \
-    GTEST_SKIP() << "Xvfb is not installed (scripts/install-packages installs xvfb); the measuring " \
-                    "scripts need an X server"
 
 const std::string kApp = Quote(VT_APP_BINARY);
 const std::string kNumber = "[0-9]+(\\.[0-9]+)?";
@@ -55,7 +38,7 @@ TEST_P(MeasuringScriptRun, PrintsItsFigures) {
     const ShortRun& c = GetParam();
     if (c.command.empty())
         GTEST_SKIP() << "the allocation census library is not built here (VT_BUILD_BENCH=OFF)";
-    CommandRun run = RunScript(c.command);
+    CommandRun run = RunWindowScript(c.command);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const std::string& line : c.lines) {
         EXPECT_TRUE(std::regex_search(run.output, std::regex("(^|\n)" + line + "(\n|$)")))
@@ -126,7 +109,7 @@ class MeasuringScriptArguments : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(MeasuringScriptArguments, AreRefusedByNameBeforeAnythingStarts) {
     const Refusal& c = GetParam();
-    CommandRun run = RunScript(c.command, 30);
+    CommandRun run = RunWindowScript(c.command, 30);
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Traceback"), std::string::npos) << run.output;
@@ -190,7 +173,7 @@ TEST(MeasuringScripts, FailWhenTheAppFails) {
 #endif
     };
     for (const Case& c : cases) {
-        CommandRun run = RunScript(c.command);
+        CommandRun run = RunWindowScript(c.command);
         EXPECT_EQ(run.exitCode, 1) << c.command << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.command << "\n" << run.output;
     }
