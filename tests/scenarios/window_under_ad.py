@@ -239,8 +239,10 @@ def play(app, work, spots):
     script = os.path.join(work, "window.script")
     with open(script, "w") as f:
         # The launch ad would hold interstitials back for two minutes; the loading screen at ten
-        # times its pace; then the player, by XTest, until SIGTERM.
-        f.write("ads fill app_open no\ntimescale 10\nwait 1\ntimescale 1\nwait 86400\n")
+        # times its pace; the weapon opened from the script, on the app's own clock, before the
+        # first interstitial can have loaded (it would show over the list); then the player, by
+        # XTest, until SIGTERM.
+        f.write("ads fill app_open no\ntimescale 10\nwait 0.8\ntimescale 1\ntap //Content/viper9\nwait 86400\n")
     trace_path = os.path.join(work, "trace.jsonl")
     if os.path.exists(trace_path):
         os.remove(trace_path)
@@ -253,10 +255,10 @@ def play(app, work, spots):
     try:
         trace = Trace(trace_path, app_run)
         player = Player(spots, trace)
-        trace.wait("home list", view("StartView", "shown"), 60)
+        trace.wait("weapon screen", view("PlayView", "shown"), 60)
+        if any(ad("inter", "displayed")(e) for e in trace.events):
+            fail("an interstitial showed before the weapon screen opened")
         player.find_window()
-        player.click("viper9")
-        trace.wait("weapon screen", view("PlayView", "shown"))
 
         # A rewarded ad over the weapon in single fire: clicks and the back key under it, the back
         # key closing it once it may, a click on the weapon as soon as it has.

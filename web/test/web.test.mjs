@@ -74,26 +74,11 @@ describe('the headless runner under node', () => {
 
 // Where the player's taps land at 1080×2340, as the native app places them: a headless run taps
 // the same controls by name, and its trace says where each tap went (screen pixels, origin
-// bottom left).
-function tapPlaces() {
+// bottom left). `taps` holds [name, seconds to wait before, object path] of each; the script
+// starts with `lines`. Gives each name its place in page points.
+function placesOf(taps, lines = []) {
   const script = path.join(scratch, 'places.script');
-  fs.writeFileSync(
-    script,
-    [
-      'wait 5.5',
-      'tap //AdCanvas/FullScreenAd/Close',
-      'wait 2',
-      'tap //Content/viper9',
-      'wait 2',
-      'tap //WeaponArea',
-      'wait 1',
-      'tap //BtnBack',
-      'wait 3',
-      'tap //Content/wasp',
-      'quit',
-      '',
-    ].join('\n'),
-  );
+  fs.writeFileSync(script, [...lines, ...taps.flatMap(([, wait, target]) => [`wait ${wait}`, `tap ${target}`]), 'quit', ''].join('\n'));
   const { trace } = playHeadless(env('VT_NATIVE_APP'), [], script, 'places');
   const downs = trace
     .toString()
@@ -101,9 +86,18 @@ function tapPlaces() {
     .filter(Boolean)
     .map((l) => JSON.parse(l))
     .filter((e) => e.event === 'pointer' && e.phase === 'down');
-  assert.equal(downs.length, 5, 'each control was tapped');
-  const [close, viper, weapon, back, wasp] = downs.map((e) => ({ x: e.x / 3, y: (2340 - e.y) / 3 }));
-  return { close, viper, weapon, back, wasp };
+  assert.equal(downs.length, taps.length, 'each control was tapped');
+  return Object.fromEntries(taps.map(([name], i) => [name, { x: downs[i].x / 3, y: (2340 - downs[i].y) / 3 }]));
+}
+
+function tapPlaces() {
+  return placesOf([
+    ['close', 5.5, '//AdCanvas/FullScreenAd/Close'],
+    ['viper', 2, '//Content/viper9'],
+    ['weapon', 2, '//WeaponArea'],
+    ['back', 1, '//BtnBack'],
+    ['wasp', 3, '//Content/wasp'],
+  ]);
 }
 
 // The address a server process prints when it listens ("serving http://…/"), waited for up to
@@ -605,6 +599,117 @@ describe('the page in headless Chromium', () => {
     assert.ok(openings.every((e) => e.startsWith(`${install} `)), `under the stored install ${install}: ${openings.join(', ')}`);
     await context.close();
     assert.deepEqual(problems, []);
+  });
+
+  // A tap's step runs in the touch's own task: a full-screen ad must hold that step's input as it
+  // holds a frame's. An interstitial over the home list (the launch ad would hold it back for two
+  // minutes: a seed whose launch ad does not fill in time is taken, another if it did after all),
+  // then a rewarded ad over the weapon firing on a shake.
+  test('taps, the back key and shakes under an interstitial and a rewarded ad reach nothing beneath, and each works once it closes', { timeout: 300_000 }, async () => {
+    const places = placesOf(
+      [
+        ['viper', 6.5, '//Content/viper9'],
+        ['shake', 1.5, '//ToggleShake'],
+        ['skin', 0.5, '//SkinDock/Options/Skin#1'],
+        ['close', 3.5, '//AdCanvas/FullScreenAd/Close'],
+        ['weapon', 1, '//WeaponArea'],
+      ],
+      ['ads fill inter no', 'ads fill app_open no'],
+    );
+    // devicemotion as Chromium reports it (m/s², the opposite signs of the engine's g): a 3 g jolt
+    // along x for two animation frames, then lying flat again.
+    const jolt = (page) =>
+      page.evaluate(async () => {
+        const motion = (x) => window.dispatchEvent(new DeviceMotionEvent('devicemotion', { accelerationIncludingGravity: { x, y: 0, z: 9.81 } }));
+        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        motion(-3 * 9.81);
+        await frame();
+        await frame();
+        motion(0);
+      });
+    const fired = (e) => e.event === 'topic' && e.name === 'OnFire';
+    const beneath = (e) => fired(e) || e.event === 'view' || (e.event === 'sound' && e.clip.startsWith('shot_'));
+    const press = (e) => e.event === 'pointer' && e.phase === 'down';
+    for (const seed of [52, 141, 17, 7]) {
+      const context = await phone();
+      const page = await context.newPage();
+      const { events, waitFor } = player(page);
+      // The index of the first event from `from` on matching `match`, waited for.
+      const after = async (from, what, match, seconds = 30) => {
+        const found = await poll(page, `no ${what}`, seconds, async () => {
+          const i = (await events()).slice(from).findIndex(match);
+          return i >= 0 && [from + i];
+        });
+        return found[0];
+      };
+      const count = async (from, to, match) => (await events()).slice(from, to).filter(match).length;
+      const at = async () => (await events()).length;
+      // Taps on the weapon's place, the back key, the S key and the phone shaken, while the ad
+      // shown at `shown` is up; then its close button, tapped until it closes.
+      const underAd = async (format, shown) => {
+        for (let i = 0; i < 6; i++) {
+          await page.touchscreen.tap(places.weapon.x, places.weapon.y);
+          await page.keyboard.press(i % 2 ? 's' : 'Escape');
+          await jolt(page);
+        }
+        await waitFor(`${format} ad closed by a tap`, ad(format, 'hidden'), 30, places.close);
+        const hidden = await after(shown, `${format} ad closed`, ad(format, 'hidden'));
+        assert.ok((await count(shown, hidden, press)) >= 6, `the taps under the ${format} ad reached the game's input`);
+        assert.deepEqual((await events()).slice(shown, hidden).filter(beneath), [], `nothing under the ${format} ad reached the game`);
+        return hidden;
+      };
+
+      await page.goto(`${address}?arg=--trace&arg=-&arg=--seed&arg=${seed}`);
+      await waitFor('home list', view('StartView', 'shown'), 60);
+      await waitFor('interstitial loaded', ad('inter', 'loaded'), 30);
+      if ((await events()).some(ad('app_open', 'displayed'))) {
+        await context.close();
+        continue;
+      }
+      await page.waitForTimeout(1000);
+      let from = await at();
+      await page.touchscreen.tap(places.viper.x, places.viper.y);
+      const shown = await after(from, 'interstitial on screen', (e) => ad('inter', 'displayed')(e) || ad('inter', 'display_failed')(e));
+      if ((await events())[shown].phase !== 'displayed') {
+        await context.close();
+        continue;
+      }
+      const hidden = await underAd('inter', shown);
+      await after(hidden, 'weapon screen once the interstitial closed', view('PlayView', 'shown'));
+      assert.equal(await count(hidden, undefined, view('PlayView', 'show')), 1, 'the weapon screen opened once');
+      await page.waitForTimeout(1000);
+      from = await at();
+      await page.touchscreen.tap(places.weapon.x, places.weapon.y);
+      await after(from, 'shot after the interstitial', fired);
+      await page.touchscreen.tap(places.shake.x, places.shake.y);
+      await after(from, 'shake fire', (e) => e.event === 'topic' && e.name === 'OnShakeChange');
+      assert.equal(await count(from, undefined, fired), 1, 'a tap after the interstitial fired once');
+
+      // A rewarded ad over the weapon firing on a shake (a show that fails to display, as the fill
+      // model lets one in fifty do, is tried again once the next ad has loaded).
+      let reward;
+      for (let tries = 0; !reward && tries < 3; tries++) {
+        await waitFor('rewarded ad loaded', ad('reward', 'loaded'), 30);
+        from = await at();
+        await page.touchscreen.tap(places.skin.x, places.skin.y);
+        const i = await after(from, 'rewarded ad on screen', (e) => ad('reward', 'displayed')(e) || ad('reward', 'display_failed')(e));
+        if ((await events())[i].phase === 'displayed') reward = i;
+        else await after(i, 'rewarded ad loaded again', ad('reward', 'loaded'));
+      }
+      assert.ok(reward, 'a rewarded ad was displayed');
+      const closed = await underAd('reward', reward);
+      from = await at();
+      await jolt(page);
+      await after(from, 'shot by a shake after the rewarded ad', fired);
+      await page.keyboard.press('Escape');
+      await after(from, 'weapon screen left by the back key', view('PlayView', 'hide'));
+      assert.equal(await count(closed, from, (e) => e.event === 'view'), 0, 'the rewarded ad closed over the weapon screen');
+      assert.equal(await count(from, undefined, fired), 1, 'a shake after the rewarded ad fired once');
+      await context.close();
+      assert.deepEqual(problems, []);
+      return;
+    }
+    assert.fail('every seed tried showed a launch ad or failed to display the interstitial');
   });
 });
 
