@@ -55,8 +55,10 @@ void DragUp(engine::World& world, int frames) {
 
 // The app as it starts, stepped `seconds` in: 1 s shows the loading screen, 7 s the home view.
 // With `weapon`, that weapon is then opened (after `scrolls` drags up the list to reach its row)
-// and fired every 10th frame while it is drawn.
-void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = nullptr, int scrolls = 0) {
+// and fired every 10th frame while it is drawn. `asInTheWindow`: each frame is drawn as the
+// software window draws it, only where it changed since the frame before, which it still holds.
+void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = nullptr, int scrolls = 0,
+                  bool asInTheWindow = false) {
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     engine::PrefsStore prefs = engine::PrefsStore::MemoryOnly();
     auto prefsInUse = engine::Prefs::Use(&prefs);
@@ -75,7 +77,9 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
         }
 
         engine::OffscreenFrame frame(kWidth, kHeight);
+        frame.renderer().DrawOnlyWhatChanged(asInTheWindow);
         frame.Draw(world);  // the first drawing rasterises every picture once
+        frame.renderer().MarkShown();
         double total = 0;
         int64_t n = 0;
         for (auto _ : state) {
@@ -86,6 +90,7 @@ void DrawAppAfter(benchmark::State& state, double seconds, const char* weapon = 
             ++n;
             world.Step(kBudgetSeconds);
             frame.Draw(world);
+            frame.renderer().MarkShown();
             total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         const engine::SdlRenderer::Stats& stats = frame.renderer().stats();
@@ -111,6 +116,12 @@ void BM_WeaponScreenFiring(benchmark::State& state) {
     DrawAppAfter(state, 7, "//Content/talon");
 }
 BENCHMARK(BM_WeaponScreenFiring)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same drawn as the software window draws it.
+void BM_WeaponScreenFiringInTheWindow(benchmark::State& state) {
+    DrawAppAfter(state, 7, "//Content/talon", 0, true);
+}
+BENCHMARK(BM_WeaponScreenFiringInTheWindow)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The time bomb's screen: the bomb, its controls and the digits on its clock face in the world.
 void BM_TimeBombScreen(benchmark::State& state) {

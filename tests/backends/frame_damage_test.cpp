@@ -8,6 +8,7 @@
 
 #include "engine/backends/sdl_draw/sdl_renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/event_system.hpp"
 #include "tests/backends/render_fixture.hpp"
 
 namespace engine::testing {
@@ -131,6 +132,77 @@ TEST(FrameDamage, ManyScatteredChangesAreHandedOverAsTheirBounds) {
     EXPECT_TRUE(Same({all}, {{5, 10, 26, 169}}));
 }
 
+// Whole rows of the 100-pixel-wide output, [top, bottom).
+SDL_Rect RowsOf(int top, int bottom) {
+    return {0, top, 100, bottom - top};
+}
+
+// What a framebuffer still holding the frame last shown draws again: the rows of what changed,
+// joined where close and widened over drawings SDL would fit to the clip.
+TEST(FrameDamage, AFrameIsDrawnAgainOnlyInTheRowsThatChanged) {
+    const Record backdrop = At(1, 0, 0, 100, 200), gun = At(2, 10, 20, 20, 10), casing = At(3, 70, 60, 5, 5),
+                 label = At(4, 10, 150, 60, 10);
+    Record gunMoved = gun, casingMoved = casing, labelChanged = label;
+    gunMoved.reach.y = 22;
+    casingMoved.reach.y = 64;
+    labelChanged.picture = 14;
+    Record scaled = At(6, 40, 25, 30, 100);  // drawn by SDL's own scaling
+    scaled.splitsByRows = false;
+    struct Case {
+        const char* what;
+        std::vector<Record> shown, now;
+        std::vector<SDL_Rect> rows;
+    } cases[] = {
+        {"nothing changed", {backdrop, gun, label}, {backdrop, gun, label}, {}},
+        {"one band of whole rows", {backdrop, gun, label}, {backdrop, gunMoved, label}, {RowsOf(20, 32)}},
+        {"bands close together are joined",
+         {backdrop, gun, casing},
+         {backdrop, gunMoved, casingMoved},
+         {RowsOf(20, 69)}},
+        {"bands far apart are not",
+         {backdrop, gun, label},
+         {backdrop, gunMoved, labelChanged},
+         {RowsOf(20, 32), RowsOf(150, 160)}},
+        {"a drawing SDL scales is not cut",
+         {backdrop, scaled, gun},
+         {backdrop, scaled, gunMoved},
+         {RowsOf(20, 125)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameDamage damage;
+        Changes(damage, c.shown);
+        damage.Shown();
+        damage.BeginFrame(100, 200);
+        for (const Record& r : c.now) damage.Add(r);
+        EXPECT_TRUE(Same(damage.RowsToRedraw(), c.rows));
+    }
+}
+
+// Rows drawn for a frame never shown (dropped, or abandoned partway) are drawn again, and handed
+// over, until a frame is shown.
+TEST(FrameDamage, RowsDrawnForAFrameNeverShownAreDrawnAgainUntilOneIs) {
+    const std::vector<Record> frame = {At(1, 0, 0, 100, 200), At(2, 10, 20, 20, 10)};
+    FrameDamage damage;
+    auto rows = [&] {
+        damage.BeginFrame(100, 200);
+        for (const Record& r : frame) damage.Add(r);
+        return damage.RowsToRedraw();
+    };
+    EXPECT_TRUE(Same(rows(), {RowsOf(0, 200)})) << "the first frame";
+    damage.Shown();
+    EXPECT_TRUE(Same(rows(), {})) << "nothing changed";
+    damage.Drawn({RowsOf(100, 120)});  // and that frame was dropped
+    EXPECT_TRUE(Same(rows(), {RowsOf(100, 120)}));
+    EXPECT_TRUE(Same(damage.LastChanged(), {RowsOf(100, 120)})) << "and handed over";
+    damage.Drawn({RowsOf(100, 120)});
+    damage.Shown();
+    EXPECT_TRUE(Same(rows(), {})) << "until a frame is shown";
+    damage.Drawn({RowsOf(150, 160)});
+    damage.Forget();
+    EXPECT_TRUE(Same(rows(), {RowsOf(0, 200)})) << "the display lost the window's pixels";
+}
+
 class FrameDamageDrawingTest : public RenderTest {};
 
 // The renderer notes what it draws: a sprite that moved changes where it was and where it is, and
@@ -165,6 +237,91 @@ TEST_F(FrameDamageDrawingTest, TheRendererNotesWhatItDraws) {
         EXPECT_TRUE(handedOver) << "the square's old and new places are handed over";
     }
     EXPECT_LT(area, kWidth * kHeight / 20) << "and little more";
+}
+
+// A framebuffer that keeps its pixels and is drawn only in the rows that changed holds, after every
+// frame, what a whole drawing of it holds: shown, dropped unshown or abandoned partway, through
+// moving, turned, see-through, scaled, clipped and flashing drawings.
+TEST_F(FrameDamageDrawingTest, DrawingOnlyWhatChangedGivesTheWholeDrawingsPixels) {
+    // An opaque backdrop with edges and a gradient, so any row drawn from the wrong place shows.
+    WriteAsset(
+        "backdrop.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='130' height='250'>"
+        "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'><stop offset='0' stop-color='#203040'/>"
+        "<stop offset='1' stop-color='#c08040'/></linearGradient></defs>"
+        "<rect width='130' height='250' fill='url(#g)'/><path d='M0 0 L130 250' stroke='#fff' "
+        "stroke-width='3'/>"
+        "</svg>");
+    WriteAsset("soft.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='30'>"
+               "<circle cx='15' cy='15' r='13' fill='#40e0a0' fill-opacity='0.6'/></svg>");
+    MakeCamera(Color::Black());
+    constexpr Color kBlinkColour{1, 1, 0};
+    auto sprite = [&](const char* name, const char* picture, Vector3 at, int order) -> GameObject& {
+        GameObject& o = world.CreateObject(name);
+        o.SetPosition(at);
+        auto& s = o.AddComponent<SpriteRenderer>();
+        s.sprite = PictureRef(picture);
+        s.sortingOrder = order;
+        return o;
+    };
+    GameObject& backdrop = sprite("Backdrop", "backdrop.svg", {0, 0, 0}, 0);
+    backdrop.SetLocalScale({1.0f, 1.0f, 1});
+    GameObject& gun = sprite("Gun", "bar.svg", {0, 0.2f, 0}, 1);
+    gun.SetLocalScale({3, 3, 1});
+    GameObject& glow = sprite("Glow", "soft.svg", {-0.2f, -0.4f, 0}, 2);
+    GameObject& canvas = MakeCanvas("Canvas");
+    // SDL scales this one itself: it must be drawn whole whenever a band cuts it.
+    GameObject& icon = MakeRect("Icon", canvas, {-32, -55}, {37.5f, 83.3f});
+    auto& part = icon.AddComponent<RawImage>();
+    part.texture = "backdrop.svg";
+    part.uvRect = {0.1f, 0.2f, 0.7f, 0.7f};
+    GameObject& viewport = MakeRect("Viewport", canvas, {0, -60}, {60, 30});
+    viewport.AddComponent<RectMask>();
+    Image& clipped = MakeImage("Row", viewport, {0, 0}, {40, 40}, {0.9f, 0.2f, 0.3f}, "white.svg");
+    Image& flash = MakeImage("Flash", canvas, {0, 0}, {kWidth, kHeight}, Color::White());
+    Image& badge = MakeImage("Badge", canvas, {30, 70}, {16, 16}, {0.2f, 0.4f, 1.0f}, "soft.svg");
+    // Shown only in the frames that are dropped: the next frame, like the last shown, has none.
+    GameObject& blink = MakeImage("Blink", canvas, {40, -90}, {10, 10}, kBlinkColour).gameObject();
+    Text& label = MakeRect("Label", canvas, {0, 85}, {90, 20}).AddComponent<Text>();
+    label.fontSize = 12;
+
+    OffscreenFrame drawn(kWidth, kHeight), whole(kWidth, kHeight);
+    drawn.renderer().DrawOnlyWhatChanged(true);
+    int checksLeft = -1;  // the check that finds a press waiting, counted down
+    drawn.renderer().SetOvertaken([&] { return checksLeft >= 0 && checksLeft-- == 0; }, 0);
+    int abandonedFrames = 0, shownFrames = 0;
+    const float flashAlphas[] = {0, 0, 0.8f, 0.7f, 0.7f, 0.5f, 0.3f, 0.1f, 0, 0};
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE("frame " + std::to_string(step));
+        gun.SetPosition({0.01f * (step % 7), 0.2f + 0.013f * (step % 5), 0});
+        gun.SetEulerAngles({0, 0, (step % 4) * 2.5f});
+        glow.SetPosition({-0.2f + 0.03f * (step % 9), -0.4f, 0});
+        glow.SetActive(step % 11 != 5);
+        backdrop.SetPosition({step % 13 == 12 ? 0.02f : 0.0f, 0, 0});  // a camera kick moves all of it
+        clipped.rectTransform()->SetAnchoredPosition({static_cast<float>(step % 6) * 4 - 10, 0});
+        flash.color.a = flashAlphas[step % 10];
+        flash.gameObject().SetActive(flash.color.a > 0);
+        badge.rectTransform()->SetAnchoredPosition({30, 70 - static_cast<float>(step % 3) * 20});
+        label.text = "shots " + std::to_string(step / 4);
+        // Now and then a frame is dropped once drawn, or abandoned partway; either is not shown.
+        const bool dropped = step % 9 == 4 || step % 10 == 9;
+        blink.SetActive(dropped);
+        checksLeft = step % 7 == 3 ? 2 : -1;
+        bool finished = drawn.Draw(world);
+        abandonedFrames += finished ? 0 : 1;
+        if (!finished || dropped) continue;
+        drawn.renderer().MarkShown();
+        ++shownFrames;
+        whole.Draw(world);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) differing += drawn.At(x, y) == whole.At(x, y) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(abandonedFrames, 3);
+    EXPECT_GT(shownFrames, 40);
 }
 
 }  // namespace

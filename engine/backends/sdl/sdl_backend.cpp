@@ -210,6 +210,9 @@ SdlBackend::SdlBackend(int width, int height, bool fitDisplay) {
     // A press or release arriving while a frame is drawn abandons the frame at the drawing's next
     // step (see Frame), and so does a window event read meanwhile (a resize hands the renderer a
     // new surface). Looking costs a read of the display's connection, hence the interval.
+    // The software renderer draws straight into the window's framebuffer, which keeps the frame
+    // last shown: only the rows that changed are drawn again.
+    if (info.flags & SDL_RENDERER_SOFTWARE) drawer_->DrawOnlyWhatChanged(true);
     drawer_->SetOvertaken(
         [this] {
             SDL_Event waiting;

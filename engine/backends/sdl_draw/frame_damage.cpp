@@ -26,6 +26,9 @@ FrameDamage::FrameDamage() {
     current_.reserve(512);
     shown_.reserve(512);
     changed_.reserve(kMaxRectangles + 1);
+    drawnUnshown_.reserve(kMaxRectangles + 1);
+    rows_.reserve(kMaxRectangles);
+    bands_.reserve(kMaxRectangles);
 }
 
 uint64_t FrameDamage::Serial(SDL_Texture* texture) {
@@ -49,7 +52,12 @@ void FrameDamage::Add(const Record& record) {
     current_.push_back(record);
 }
 
+void FrameDamage::Drawn(const std::vector<SDL_Rect>& rows) {
+    for (const SDL_Rect& r : rows) Touch(drawnUnshown_, r);
+}
+
 void FrameDamage::Shown() {
+    drawnUnshown_.clear();
     shown_.swap(current_);
     current_.clear();
     shownWidth_ = width_;
@@ -59,26 +67,27 @@ void FrameDamage::Shown() {
 
 void FrameDamage::Forget() {
     haveShown_ = false;
+    drawnUnshown_.clear();
 }
 
-void FrameDamage::Touch(const SDL_Rect& reach) {
+void FrameDamage::Touch(std::vector<SDL_Rect>& into, const SDL_Rect& reach) const {
     SDL_Rect output{0, 0, width_, height_}, r{};
     if (!SDL_IntersectRect(&reach, &output, &r)) return;
     // Overlapping rectangles become one, so no pixel is handed over twice.
-    for (size_t k = 0; k < changed_.size();) {
-        if (SDL_HasIntersection(&changed_[k], &r)) {
-            SDL_UnionRect(&changed_[k], &r, &r);
-            changed_.erase(changed_.begin() + static_cast<ptrdiff_t>(k));
+    for (size_t k = 0; k < into.size();) {
+        if (SDL_HasIntersection(&into[k], &r)) {
+            SDL_UnionRect(&into[k], &r, &r);
+            into.erase(into.begin() + static_cast<ptrdiff_t>(k));
             k = 0;
         } else {
             ++k;
         }
     }
-    changed_.push_back(r);
-    if (changed_.size() > kMaxRectangles) {
-        SDL_Rect all = changed_[0];
-        for (const SDL_Rect& c : changed_) SDL_UnionRect(&all, &c, &all);
-        changed_.assign(1, all);
+    into.push_back(r);
+    if (into.size() > kMaxRectangles) {
+        SDL_Rect all = into[0];
+        for (const SDL_Rect& c : into) SDL_UnionRect(&all, &c, &all);
+        into.assign(1, all);
     }
 }
 
@@ -102,17 +111,56 @@ const std::vector<SDL_Rect>& FrameDamage::Changed() {
             if (i < olds && j + k < news && shown_[i] == current_[j + k]) added = k;
         }
         if (leftOut) {
-            for (size_t k = 0; k < leftOut; ++k) Touch(shown_[i + k].reach);
+            for (size_t k = 0; k < leftOut; ++k) Touch(changed_, shown_[i + k].reach);
             i += leftOut;
         } else if (added) {
-            for (size_t k = 0; k < added; ++k) Touch(current_[j + k].reach);
+            for (size_t k = 0; k < added; ++k) Touch(changed_, current_[j + k].reach);
             j += added;
         } else {
-            if (i < olds) Touch(shown_[i++].reach);
-            if (j < news) Touch(current_[j++].reach);
+            if (i < olds) Touch(changed_, shown_[i++].reach);
+            if (j < news) Touch(changed_, current_[j++].reach);
         }
     }
+    for (const SDL_Rect& r : drawnUnshown_) Touch(changed_, r);
     return changed_;
+}
+
+void FrameDamage::JoinBands() {
+    std::sort(bands_.begin(), bands_.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
+    size_t kept = 0;
+    for (const Rows& band : bands_) {
+        if (kept > 0 && band.top <= bands_[kept - 1].bottom + kJoinedRows) {
+            bands_[kept - 1].bottom = std::max(bands_[kept - 1].bottom, band.bottom);
+        } else {
+            bands_[kept++] = band;
+        }
+    }
+    bands_.resize(kept);
+}
+
+const std::vector<SDL_Rect>& FrameDamage::RowsToRedraw() {
+    bands_.clear();
+    for (const SDL_Rect& r : Changed()) bands_.push_back({r.y, r.y + r.h});
+    JoinBands();
+    // Widening one band can make it cut another drawing: until none is cut.
+    for (bool widened = !bands_.empty(); widened;) {
+        widened = false;
+        for (const Record& r : current_) {
+            if (r.splitsByRows || r.reach.w <= 0 || r.reach.h <= 0) continue;
+            int top = std::max(0, r.reach.y), bottom = std::min(height_, r.reach.y + r.reach.h);
+            for (Rows& band : bands_) {
+                if (top < band.bottom && bottom > band.top && (top < band.top || bottom > band.bottom)) {
+                    band.top = std::min(band.top, top);
+                    band.bottom = std::max(band.bottom, bottom);
+                    widened = true;
+                }
+            }
+        }
+        if (widened) JoinBands();
+    }
+    rows_.clear();
+    for (const Rows& band : bands_) rows_.push_back({0, band.top, width_, band.bottom - band.top});
+    return rows_;
 }
 
 }  // namespace engine

@@ -65,16 +65,24 @@ void SizeOf(SDL_Texture* texture, const SDL_Rect* part, int& w, int& h) {
     }
 }
 
+// Whether `dst` is the size of `part` of `texture` (null: all of it) to within a pixel: a copy
+// there is a plain one (see CopyWhole), not scaled.
+bool OwnSize(SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst) {
+    int w = 0, h = 0;
+    SizeOf(texture, part, w, h);
+    return std::fabs(dst.w - static_cast<float>(w)) <= 1.0f &&
+           std::fabs(dst.h - static_cast<float>(h)) <= 1.0f;
+}
+
 // Copies a whole picture (`part` of `texture`, null: all of it) to `dst`. When `dst` is the
 // picture's own size to within a pixel it is snapped to whole pixels: the software renderer
 // truncates float rectangles, and a width one pixel off the texture's sends every copy down its
 // scaling path, many times slower than a plain blit.
 void CopyWhole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* part, const SDL_FRect& dst,
                bool gpu) {
-    int w = 0, h = 0;
-    SizeOf(texture, part, w, h);
-    if (std::fabs(dst.w - static_cast<float>(w)) <= 1.0f &&
-        std::fabs(dst.h - static_cast<float>(h)) <= 1.0f) {
+    if (OwnSize(texture, part, dst)) {
+        int w = 0, h = 0;
+        SizeOf(texture, part, w, h);
         SDL_Rect snapped{static_cast<int>(std::lround(dst.x + (dst.w - static_cast<float>(w)) / 2)),
                          static_cast<int>(std::lround(dst.y + (dst.h - static_cast<float>(h)) / 2)), w, h};
         if (gpu) Filter(renderer, texture, SDL_ScaleModeNearest);
@@ -156,9 +164,16 @@ bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double 
     copy.g = Channel(color.g);
     copy.b = Channel(color.b);
     copy.a = Channel(color.a);
-    bool drawn = DrawTurned(target, nullptr, copy);
+    bool drawn = DrawTurned(target, drawingClip_, copy);
     SDL_UnlockTexture(texture);
     return drawn;
+}
+
+bool SdlRenderer::CopiesInSoftware(SDL_Texture* texture) {
+    Uint32 format = 0;
+    int access = 0;
+    return SoftwareTarget() && SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
+           format == SDL_PIXELFORMAT_ARGB8888 && access == SDL_TEXTUREACCESS_STREAMING;
 }
 
 bool SdlRenderer::CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst) {
@@ -229,9 +244,14 @@ void SdlRenderer::ClearOnce(Camera* camera) {
     Color clear = camera ? camera->backgroundColor : Color::Black();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(renderer_);
-    Note(nullptr, nullptr, {0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, 0, -1,
-         clear, 1);
+    if (Note(nullptr, nullptr, {0, 0, static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)}, 0,
+             -1, clear, 1, true)) {
+        if (banded_) {
+            SDL_RenderFillRect(renderer_, &band_);  // a clear ignores the clip
+        } else {
+            SDL_RenderClear(renderer_);
+        }
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -250,10 +270,12 @@ void SdlRenderer::Tint(SDL_Texture* texture, const Color& color, float alpha) {
     SDL_SetTextureAlphaMod(texture, Channel(alpha));
 }
 
-void SdlRenderer::Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double degrees,
-                       int flip, const Color& colour, float alpha, const SDL_FPoint* pivot) {
-    if (!software_) return;
+bool SdlRenderer::Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double degrees,
+                       int flip, const Color& colour, float alpha, bool splitsByRows,
+                       const SDL_FPoint* pivot) {
+    if (!software_ || banded_) return true;
     FrameDamage::Record r;
+    r.splitsByRows = splitsByRows;
     r.picture = FrameDamage::Serial(texture);
     if (source) r.sourceX = source->x, r.sourceY = source->y, r.sourceW = source->w, r.sourceH = source->h;
     r.x = dst.x, r.y = dst.y, r.w = dst.w, r.h = dst.h;
@@ -270,11 +292,16 @@ void SdlRenderer::Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_F
         r.reach = inside;
     }
     damage_.Add(r);
+    return !noting_;
 }
 
 const std::vector<SDL_Rect>* SdlRenderer::ChangedSinceShown() {
     if (!software_ || abandoned_) return nullptr;
-    return &damage_.Changed();
+    if (!changedKnown_) {
+        damage_.Changed();
+        changedKnown_ = true;
+    }
+    return &damage_.LastChanged();
 }
 
 void SdlRenderer::SetOvertaken(std::function<bool()> overtaken, double everySeconds) {
@@ -283,7 +310,7 @@ void SdlRenderer::SetOvertaken(std::function<bool()> overtaken, double everySeco
 }
 
 bool SdlRenderer::Overtaken() {
-    if (abandoned_ || !overtaken_ || findingCover_) return abandoned_;
+    if (abandoned_ || !overtaken_ || findingCover_ || noting_) return abandoned_;
     uint64_t now = SDL_GetPerformanceCounter();
     if (now < nextCheck_) return false;
     nextCheck_ = now + checkTicks_;
@@ -294,6 +321,7 @@ bool SdlRenderer::Overtaken() {
 bool SdlRenderer::Draw(World& world) {
     stats_ = {};
     abandoned_ = false;
+    changedKnown_ = false;
     nextCheck_ = 0;  // the first check comes before anything is drawn
     pictures_.TakeFinished();
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
@@ -311,16 +339,15 @@ bool SdlRenderer::Draw(World& world) {
     findingCover_ = true;
     for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
     findingCover_ = false;
-    graphicIndex_ = 0;
 
-    if (coverIndex_ < 0 && !Overtaken()) {
-        Camera* camera = Camera::main();
-        // Cleared before the first sprite, unless that one hides the whole output.
-        cleared_ = false;
-        DrawSprites(world, camera);
-        if (!abandoned_) ClearOnce(camera);
+    SDL_Surface* target = onlyChanged_ ? SoftwareTarget() : nullptr;
+    if (!target || !target->pixels || SDL_MUSTLOCK(target) ||
+        (target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+         target->format->format != SDL_PIXELFORMAT_RGB888)) {
+        DrawScene(world);
+    } else {
+        DrawChanged(world);
     }
-    for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
     SDL_RenderSetClipRect(renderer_, nullptr);
     EndFillFrame();
 
@@ -329,6 +356,47 @@ bool SdlRenderer::Draw(World& world) {
     stats_.rasters = pictures_.rasterCount();
     stats_.texts = texts_.renderCount();
     return !abandoned_;
+}
+
+void SdlRenderer::DrawChanged(World& world) {
+    noting_ = true;
+    DrawScene(world);
+    noting_ = false;
+    const Stats noted = stats_;
+    const std::vector<SDL_Rect>& rows = damage_.RowsToRedraw();
+    changedKnown_ = true;
+    // Until a frame is shown, what these rows hold is not what the display shows.
+    damage_.Drawn(rows);
+    cutBySdl_ = false;
+    banded_ = true;
+    for (const SDL_Rect& band : rows) {
+        if (abandoned_) break;
+        band_ = band;
+        DrawScene(world);
+    }
+    if (cutBySdl_ && !abandoned_) {
+        // A drawing took SDL's own scaling after all, which fits it to the clip: drawn whole.
+        band_ = {0, 0, outputWidth_, outputHeight_};
+        damage_.Drawn({band_});
+        DrawScene(world);
+    }
+    banded_ = false;
+    stats_ = noted;
+}
+
+void SdlRenderer::DrawScene(World& world) {
+    graphicIndex_ = 0;
+    SDL_RenderSetClipRect(renderer_, banded_ ? &band_ : nullptr);
+    drawingClip_ = banded_ ? &band_ : nullptr;
+    if (coverIndex_ < 0 && !Overtaken()) {
+        Camera* camera = Camera::main();
+        // Cleared before the first sprite, unless that one hides the whole output.
+        cleared_ = false;
+        DrawSprites(world, camera);
+        if (!abandoned_) ClearOnce(camera);
+    }
+    drawingClip_ = nullptr;
+    for (Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject(), {});
 }
 
 void SdlRenderer::DrawSprites(World& world, Camera* camera) {
@@ -380,10 +448,10 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
         ++stats_.sprites;
         if (path.empty()) {
             ClearOnce(camera);
+            if (!Note(nullptr, nullptr, dst, 0, 0, color, color.a, true)) return;
             SDL_SetRenderDrawColor(renderer_, Channel(color.r), Channel(color.g), Channel(color.b),
                                    Channel(color.a));
             SDL_RenderFillRectF(renderer_, &dst);
-            Note(nullptr, nullptr, dst, 0, 0, color, color.a);
             return;
         }
         PictureCache::Picture picture = pictures_.Get(path, Pixels(w), Pixels(h));
@@ -404,9 +472,14 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             cleared_ = true;
         }
         ClearOnce(camera);
+        // Copied, scaled or turned by the functions of software_blit.hpp, or copied by SDL at the
+        // picture's own size, it splits by rows; scaled or turned by SDL, it does not.
+        bool ownSize = OwnSize(texture, PartOrWhole(picture.part), dst);
+        bool splits = plain ? ownSize || (opaque && picture.standIn && CopiesInSoftware(texture))
+                            : CopiesInSoftware(texture);
+        if (!Note(texture, nullptr, dst, angle, flip, color, color.a, splits)) return;
         Tint(texture, color, color.a);
         BlendUnlessOpaque(texture, opaque, color.a);
-        Note(texture, nullptr, dst, angle, flip, color, color.a);
         // Neither turned nor flipped: a plain copy, which the software renderer does without the
         // scratch surface a turned copy takes; turned in software, straight onto the output.
         if (plain) {
@@ -416,8 +489,12 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             // A raster of another size standing in while this size is made (a newly picked
             // backdrop's thumbnail, for some ten frames): scaled in one pass over what shows.
             if (!copied && opaque && picture.standIn) copied = ScaleOpaqueInSoftware(texture, dst);
-            if (!copied) CopyWhole(renderer_, texture, PartOrWhole(picture.part), dst, !software_);
+            if (!copied) {
+                cutBySdl_ = cutBySdl_ || (banded_ && !ownSize);
+                CopyWhole(renderer_, texture, PartOrWhole(picture.part), dst, !software_);
+            }
         } else if (!CopyTurned(texture, dst, angle, flip, color, picture.content)) {
+            cutBySdl_ = cutBySdl_ || banded_;
             if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
             SDL_RenderCopyExF(renderer_, texture, PartOrWhole(picture.part), &dst, angle, nullptr, flip);
         }
@@ -521,8 +598,10 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     // Text may spill out of its rectangle, so only pictures are culled by theirs.
     if (!text && !Overlaps(rect, outputWidth_, outputHeight_)) return;
     if (!text && clip.on && !Overlaps(rect, clip.rect)) return;
-    SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr);
-    drawingClip_ = clip.on ? &clip.rect : nullptr;
+    SDL_Rect inBand = band_;
+    if (banded_ && clip.on && !SDL_IntersectRect(&clip.rect, &band_, &inBand)) return;  // outside the band
+    drawingClip_ = banded_ ? &inBand : clip.on ? &clip.rect : nullptr;
+    SDL_RenderSetClipRect(renderer_, drawingClip_);
     ++stats_.graphics;
     if (auto* image = dynamic_cast<const Image*>(&graphic)) {
         DrawImage(*image, rect, alpha);
@@ -591,7 +670,7 @@ void SdlRenderer::EndFillFrame() {
 void SdlRenderer::FillRect(const SDL_FRect& rect, const Color& color, float alpha) {
     Uint8 a = Channel(alpha);
     if (a == 0) return;
-    Note(nullptr, nullptr, rect, 0, 0, color, alpha);
+    if (!Note(nullptr, nullptr, rect, 0, 0, color, alpha, true)) return;
     // A large see-through fill (a flash, a dialog's backdrop) is a copy from a plain picture of its
     // colour: blending that is several times cheaper on the software renderer than a blended fill.
     // A GPU blends a fill at least as fast as a copy and need not read a screen-sized texture.
@@ -643,8 +722,10 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_FRect& rect, float alp
     }
     PictureCache::Picture picture = pictures_.Get(image.sprite, Pixels(dst.w), Pixels(dst.h), TintOf(c));
     if (!picture.texture) return;
+    if (!Note(picture.texture, nullptr, dst, 0, 0, picture.tinted ? Color::White() : c, alpha,
+              OwnSize(picture.texture, PartOrWhole(picture.part), dst)))
+        return;
     Tint(picture.texture, picture.tinted ? Color::White() : c, alpha);
-    Note(picture.texture, nullptr, dst, 0, 0, picture.tinted ? Color::White() : c, alpha);
     bool opaque = (picture.tinted || TintOf(c) == PictureCache::kNoTint) && OpaqueWhereSeen(picture, dst) &&
                   Channel(alpha) == 255;
     BlendUnlessOpaque(picture.texture, opaque, alpha);
@@ -667,7 +748,6 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
         pictures_.Get(image.texture, Pixels(rect.w / uv.width), Pixels(rect.h / uv.height));
     SDL_Texture* texture = picture.texture;
     if (!texture) return;
-    BlendUnlessOpaque(texture, picture.opaque && TintOf(c) == PictureCache::kNoTint, alpha);
     int tw = 0, th = 0;
     SizeOf(texture, PartOrWhole(picture.part), tw, th);
     // The part of the texture shown, in texture pixels (uv has its origin bottom left); a part
@@ -679,8 +759,10 @@ void SdlRenderer::DrawRawImage(const RawImage& image, const SDL_FRect& rect, flo
                  std::max(1, Pixels((x1 - x0) * tw)), std::max(1, Pixels((y1 - y0) * th))};
     SDL_FRect dst{rect.x + (x0 - uv.x) / uv.width * rect.w, rect.y + (uv.YMax() - y1) / uv.height * rect.h,
                   (x1 - x0) / uv.width * rect.w, (y1 - y0) / uv.height * rect.h};
+    // SDL copies it, scaled unless the part's size is the rectangle's.
+    if (!Note(texture, &src, dst, 0, 0, c, alpha, false)) return;
     Tint(texture, c, alpha);
-    Note(texture, &src, dst, 0, 0, c, alpha);
+    BlendUnlessOpaque(texture, picture.opaque && TintOf(c) == PictureCache::kNoTint, alpha);
     if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
@@ -730,9 +812,12 @@ void SdlRenderer::DrawText(const Text& text, const SDL_FRect& rect, float alpha,
     float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
     SDL_FRect dst{rect.x + (rect.w - w) * static_cast<float>(column) / 2,
                   rect.y + (rect.h - h) * static_cast<float>(row) / 2, w, h};
-    Tint(r.texture, text.color, alpha);
     SDL_FPoint pivot{rect.x + rect.w / 2, rect.y + rect.h / 2};
-    Note(r.texture, nullptr, dst, degrees, 0, text.color, alpha, &pivot);
+    // At its own size it is a plain copy; SDL turns a turned one.
+    if (!Note(r.texture, nullptr, dst, degrees, 0, text.color, alpha,
+              degrees == 0 && OwnSize(r.texture, nullptr, dst), &pivot))
+        return;
+    Tint(r.texture, text.color, alpha);
     if (degrees == 0) {
         CopyWhole(renderer_, r.texture, nullptr, dst, !software_);
         return;

@@ -54,6 +54,11 @@ public:
     const std::vector<SDL_Rect>* ChangedSinceShown();
     // The frame last drawn was shown; the next is compared with it.
     void MarkShown() { damage_.Shown(); }
+    // On a software renderer whose surface keeps its pixels from frame to frame (a window's
+    // framebuffer), each frame redraws only the rows that changed since the frame last marked
+    // shown (see FrameDamage::RowsToRedraw): the rest still hold it. The pixels come out as a
+    // whole drawing's would.
+    void DrawOnlyWhatChanged(bool on) { onlyChanged_ = on; }
     // What was shown is lost (the window was exposed or resized): the next frame is shown whole.
     void ForgetShown() { damage_.Forget(); }
 
@@ -80,6 +85,13 @@ public:
     void DrawFillsAsAFirstFrame() { fillWidth_ = fillHeight_ = 0; }
 
 private:
+    // The world and the interface, over the whole output or (when banded_) the rows of band_.
+    void DrawScene(World& world);
+    // Draws only the rows that changed since the frame last shown, which the output still holds
+    // (see FrameDamage).
+    void DrawChanged(World& world);
+    // Whether a software copy of `texture` can be made here, as the turned and scaled copies are.
+    bool CopiesInSoftware(SDL_Texture* texture);
     struct Clip {
         bool on = false;
         SDL_Rect rect{};
@@ -128,8 +140,10 @@ private:
     // Notes a drawing for FrameDamage: `texture` (null: a plain colour) or its `source` part (null:
     // all) at `dst`, turned `degrees` clockwise about `pivot` (null: the centre of `dst`), tinted
     // `colour`; clipped by the interface graphic being drawn. `flip` -1 marks a clear.
-    void Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double degrees, int flip,
-              const Color& colour, float alpha, const SDL_FPoint* pivot = nullptr);
+    // `splitsByRows`: see FrameDamage::Record. Noted only in the pass that notes (the whole frame's,
+    // or the first of a frame drawn in bands). True when the drawing is to be drawn in this pass.
+    bool Note(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& dst, double degrees, int flip,
+              const Color& colour, float alpha, bool splitsByRows, const SDL_FPoint* pivot = nullptr);
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
@@ -158,6 +172,16 @@ private:
     std::function<bool()> overtaken_;
     uint64_t checkTicks_ = 0, nextCheck_ = 0;  // performance counter ticks
     bool abandoned_ = false;                   // this frame was overtaken
+
+    // Drawing only what changed: the first pass notes the frame's drawings and draws nothing; then
+    // each band of rows to redraw is drawn by a pass of its own, clipped to it, drawing only the
+    // drawings noted [drawFrom_, drawTo_).
+    bool onlyChanged_ = false, noting_ = false, banded_ = false;
+    SDL_Rect band_{};
+    size_t noteIndex_ = 0, drawFrom_ = 0, drawTo_ = 0;
+    // A drawing noted as splitting by rows was drawn by SDL's own scaling or turning after all.
+    bool cutBySdl_ = false;
+    bool changedKnown_ = false;  // ChangedSinceShown is worked out for this frame
 
     static constexpr int64_t kFillIdleFrames = 600;
     struct Fill {

@@ -340,9 +340,21 @@ bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& cop
         auto* row = reinterpret_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch;
         for (int x = xa; x < xb; ++x, fu += stepU, fv += stepV) {
             auto iu = static_cast<int32_t>(fu >> 16), iv = static_cast<int32_t>(fv >> 16);
-            if (iu < -1 || iv < -1 || iu >= copy.width || iv >= copy.height) continue;
-            uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv), p01 = texel(iu, iv + 1),
-                     p11 = texel(iu + 1, iv + 1);
+            uint32_t p00, p10, p01, p11;
+            if (static_cast<uint32_t>(iu) < w - 1 && static_cast<uint32_t>(iv) < h - 1) {
+                // Inside the picture: the four texels are two pairs side by side.
+                const uint8_t* at =
+                    src + static_cast<ptrdiff_t>(iv) * copy.pitch + static_cast<ptrdiff_t>(iu) * 4;
+                uint64_t upper, lower;
+                std::memcpy(&upper, at, 8);
+                std::memcpy(&lower, at + copy.pitch, 8);
+                p00 = static_cast<uint32_t>(upper), p10 = static_cast<uint32_t>(upper >> 32);
+                p01 = static_cast<uint32_t>(lower), p11 = static_cast<uint32_t>(lower >> 32);
+            } else {
+                if (iu < -1 || iv < -1 || iu >= copy.width || iv >= copy.height) continue;
+                p00 = texel(iu, iv), p10 = texel(iu + 1, iv), p01 = texel(iu, iv + 1),
+                p11 = texel(iu + 1, iv + 1);
+            }
             if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // clear all round
             uint32_t ku = static_cast<uint32_t>(fu >> 8) & 0xff, kv = static_cast<uint32_t>(fv >> 8) & 0xff;
             uint32_t s = Lerp(Lerp(p00, p10, ku), Lerp(p01, p11, ku), kv);
