@@ -490,11 +490,11 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             // backdrop's thumbnail, for some ten frames): scaled in one pass over what shows.
             if (!copied && opaque && picture.standIn) copied = ScaleOpaqueInSoftware(texture, dst);
             if (!copied) {
-                cutBySdl_ = cutBySdl_ || (banded_ && !ownSize);
+                cutBySdl_ = cutBySdl_ || (banded_ && splits && !ownSize);
                 CopyWhole(renderer_, texture, PartOrWhole(picture.part), dst, !software_);
             }
         } else if (!CopyTurned(texture, dst, angle, flip, color, picture.content)) {
-            cutBySdl_ = cutBySdl_ || banded_;
+            cutBySdl_ = cutBySdl_ || (banded_ && splits);
             if (!software_) Filter(renderer_, texture, SDL_ScaleModeLinear);
             SDL_RenderCopyExF(renderer_, texture, PartOrWhole(picture.part), &dst, angle, nullptr, flip);
         }

@@ -174,11 +174,9 @@ private:
     bool abandoned_ = false;                   // this frame was overtaken
 
     // Drawing only what changed: the first pass notes the frame's drawings and draws nothing; then
-    // each band of rows to redraw is drawn by a pass of its own, clipped to it, drawing only the
-    // drawings noted [drawFrom_, drawTo_).
+    // each band of rows to redraw is drawn by a pass of its own, clipped to it.
     bool onlyChanged_ = false, noting_ = false, banded_ = false;
     SDL_Rect band_{};
-    size_t noteIndex_ = 0, drawFrom_ = 0, drawTo_ = 0;
     // A drawing noted as splitting by rows was drawn by SDL's own scaling or turning after all.
     bool cutBySdl_ = false;
     bool changedKnown_ = false;  // ChangedSinceShown is worked out for this frame
