@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "content/content.hpp"
 #include "engine/assets/asset_store.hpp"
 #include "engine/backends/headless/script.hpp"
 #include "engine/backends/sdl_draw/offscreen_frame.hpp"
 #include "engine/backends/sdl_draw/sdl_renderer.hpp"
+#include "engine/backends/sdl_draw/software_blit.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/world.hpp"
@@ -128,6 +131,41 @@ void BM_TimeBombScreen(benchmark::State& state) {
     DrawAppAfter(state, 7, "//Content/timebomb", 4);
 }
 BENCHMARK(BM_TimeBombScreen)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The kicked rifle's turned copy alone: a 972 x 323 picture, a rifle's outline of opaque pixels in
+// a clear box with soft edges, turned 4 degrees onto a 1080 x 2340 frame, as a shot's kick draws
+// it twice a frame (its shadow and itself).
+void BM_TurnedRifleCopy(benchmark::State& state) {
+    constexpr int kW = 972, kH = 323;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            // A barrel along the top, a stock and a grip below it, their edges half clear.
+            bool barrel = y > 60 && y < 140, stock = x < 260 && y<230, grip = x> 380 && x < 470 && y < 300;
+            bool edge = (y == 61 || y == 139 || x == 259 || x == 381);
+            uint32_t alpha = barrel || stock || grip ? (edge ? 0x80u : 0xffu) : 0;
+            pixels[static_cast<size_t>(y) * kW + x] = alpha << 24 | (0x30u + x % 64) << 16 | 0x3030u;
+        }
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    engine::TurnedCopy copy;
+    copy.pixels = pixels.data();
+    copy.width = kW;
+    copy.height = kH;
+    copy.pitch = kW * 4;
+    copy.dst = {40.8f, 986.1f, 972.0f, 322.7f};
+    copy.degrees = -3.95;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        engine::DrawTurned(target, nullptr, copy);
+        benchmark::ClobberMemory();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["budget_share"] = total / static_cast<double>(state.iterations()) / kBudgetSeconds;
+    SDL_FreeSurface(target);
+}
+BENCHMARK(BM_TurnedRifleCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

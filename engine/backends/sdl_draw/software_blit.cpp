@@ -340,24 +340,47 @@ bool DrawTurned(SDL_Surface* target, const SDL_Rect* clip, const TurnedCopy& cop
         auto* row = reinterpret_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch;
         for (int x = xa; x < xb; ++x, fu += stepU, fv += stepV) {
             auto iu = static_cast<int32_t>(fu >> 16), iv = static_cast<int32_t>(fv >> 16);
-            uint32_t p00, p10, p01, p11;
+            uint32_t ku = static_cast<uint32_t>(fu >> 8) & 0xff, kv = static_cast<uint32_t>(fv >> 8) & 0xff;
+            uint32_t s;
             if (static_cast<uint32_t>(iu) < w - 1 && static_cast<uint32_t>(iv) < h - 1) {
                 // Inside the picture: the four texels are two pairs side by side.
                 const uint8_t* at =
                     src + static_cast<ptrdiff_t>(iv) * copy.pitch + static_cast<ptrdiff_t>(iu) * 4;
+#if defined(__SSE2__)
+                __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
+                        lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + copy.pitch));
+                __m128i quad = _mm_unpacklo_epi32(upper, lower);  // p00, p01, p10, p11
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(quad, 24), _mm_setzero_si128())) ==
+                    0xffff) {
+                    continue;  // clear all round
+                }
+                // Lerp's arithmetic in 16-bit lanes: across first (p00 to p10, p01 to p11), then down.
+                const __m128i zero = _mm_setzero_si128();
+                auto lerp = [](__m128i a, __m128i b, uint32_t f) {
+                    return _mm_srli_epi16(
+                        _mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - f))),
+                                      _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(f)))),
+                        8);
+                };
+                __m128i across = lerp(_mm_unpacklo_epi8(quad, zero), _mm_unpackhi_epi8(quad, zero), ku);
+                __m128i down = lerp(across, _mm_unpackhi_epi64(across, across), kv);
+                s = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+#else
                 uint64_t upper, lower;
                 std::memcpy(&upper, at, 8);
                 std::memcpy(&lower, at + copy.pitch, 8);
-                p00 = static_cast<uint32_t>(upper), p10 = static_cast<uint32_t>(upper >> 32);
-                p01 = static_cast<uint32_t>(lower), p11 = static_cast<uint32_t>(lower >> 32);
+                uint32_t p00 = static_cast<uint32_t>(upper), p10 = static_cast<uint32_t>(upper >> 32);
+                uint32_t p01 = static_cast<uint32_t>(lower), p11 = static_cast<uint32_t>(lower >> 32);
+                if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // clear all round
+                s = Lerp(Lerp(p00, p10, ku), Lerp(p01, p11, ku), kv);
+#endif
             } else {
                 if (iu < -1 || iv < -1 || iu >= copy.width || iv >= copy.height) continue;
-                p00 = texel(iu, iv), p10 = texel(iu + 1, iv), p01 = texel(iu, iv + 1),
-                p11 = texel(iu + 1, iv + 1);
+                uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv), p01 = texel(iu, iv + 1),
+                         p11 = texel(iu + 1, iv + 1);
+                if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // clear all round
+                s = Lerp(Lerp(p00, p10, ku), Lerp(p01, p11, ku), kv);
             }
-            if ((p00 | p10 | p01 | p11) >> 24 == 0) continue;  // clear all round
-            uint32_t ku = static_cast<uint32_t>(fu >> 8) & 0xff, kv = static_cast<uint32_t>(fv >> 8) & 0xff;
-            uint32_t s = Lerp(Lerp(p00, p10, ku), Lerp(p01, p11, ku), kv);
             uint32_t sa = s >> 24;
             if (alphaMod != 255) sa = (sa * alphaMod + 127) / 255;
             if (sa == 0) continue;
