@@ -412,17 +412,16 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
         if (!inCanvas) inCanvas = object.GetComponent<Canvas>() != nullptr;
         for (const auto& component : object.components()) {
             if (!component->isActiveAndEnabled()) continue;
-            if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
+            if (auto* sprite = component->As<SpriteRenderer>()) {
                 if (!sprite->sprite.IsNone())
                     spriteItems_.push_back({sprite->sortingOrder, sequence++, sprite});
-            } else if (auto* burst = dynamic_cast<const ParticleBurst*>(component.get())) {
+            } else if (auto* burst = component->As<ParticleBurst>()) {
                 // A burst draws at the order of the sprite on its object, if any.
                 if (burst->isPlaying())
                     spriteItems_.push_back({own ? own->sortingOrder : 0, sequence++, burst});
             } else if (!inCanvas) {
                 // Text in the world (a clock face on a prop) draws over the sprite it sits on.
-                if (auto* text = dynamic_cast<const Text*>(component.get()))
-                    spriteItems_.push_back({above, sequence++, text});
+                if (auto* text = component->As<Text>()) spriteItems_.push_back({above, sequence++, text});
             }
         }
         for (const GameObject* child : object.children()) self(self, *child, above, inCanvas);
@@ -503,7 +502,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
     for (const SpriteItem& item : spriteItems_) {
         if (Overtaken()) return;
         const GameObject& object = item.component->gameObject();
-        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(item.component)) {
+        if (auto* sprite = item.component->As<SpriteRenderer>()) {
             int pw = 0, ph = 0;
             if (!pictures_.NaturalSize(sprite->sprite.Path(), pw, ph) || sprite->pixelsPerUnit <= 0) continue;
             Vector3 scale = object.lossyScale();
@@ -513,7 +512,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             put(sprite->sprite.Path(), object.position(), pw / sprite->pixelsPerUnit * std::fabs(scale.x),
                 ph / sprite->pixelsPerUnit * std::fabs(scale.y), object.eulerAngles().z,
                 static_cast<SDL_RendererFlip>(flip), sprite->color);
-        } else if (auto* burst = dynamic_cast<const ParticleBurst*>(item.component)) {
+        } else if (auto* burst = item.component->As<ParticleBurst>()) {
             const std::string& path = burst->sprite.Path();
             float aspect = 1;
             int pw = 0, ph = 0;
@@ -524,7 +523,7 @@ void SdlRenderer::DrawSprites(World& world, Camera* camera) {
             for (const ParticleBurst::Particle& p : burst->particles()) {
                 put(path, p.position, p.size, p.size * aspect, p.rotation, SDL_FLIP_NONE, burst->ColorOf(p));
             }
-        } else if (auto* text = dynamic_cast<const Text*>(item.component)) {
+        } else if (auto* text = item.component->As<Text>()) {
             ClearOnce(camera);
             DrawWorldText(*text, *camera, pixelsPerUnit, cameraAngle);
         }
@@ -558,7 +557,7 @@ void SdlRenderer::DrawWorldText(const Text& text, Camera& camera, float pixelsPe
 void SdlRenderer::DrawCanvasTree(const GameObject& object, Clip clip) {
     if (!object.activeInHierarchy() || abandoned_) return;
     for (const auto& component : object.components()) {
-        auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        auto* graphic = component->As<Graphic>();
         if (!graphic || !graphic->isActiveAndEnabled()) continue;
         int index = graphicIndex_++;
         if (findingCover_) {
@@ -594,7 +593,7 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     float alpha = graphic.EffectiveAlpha();
     if (alpha <= 0) return;
     SDL_FRect rect = ToOutput(rt->ScreenRect());
-    auto* text = dynamic_cast<const Text*>(&graphic);
+    auto* text = graphic.As<Text>();
     // Text may spill out of its rectangle, so only pictures are culled by theirs.
     if (!text && !Overlaps(rect, outputWidth_, outputHeight_)) return;
     if (!text && clip.on && !Overlaps(rect, clip.rect)) return;
@@ -603,9 +602,9 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
     drawingClip_ = banded_ ? &inBand : clip.on ? &clip.rect : nullptr;
     SDL_RenderSetClipRect(renderer_, drawingClip_);
     ++stats_.graphics;
-    if (auto* image = dynamic_cast<const Image*>(&graphic)) {
+    if (auto* image = graphic.As<Image>()) {
         DrawImage(*image, rect, alpha);
-    } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    } else if (auto* raw = graphic.As<RawImage>()) {
         DrawRawImage(*raw, rect, alpha);
     } else if (text) {
         DrawText(*text, rect, alpha,
@@ -617,7 +616,7 @@ void SdlRenderer::DrawGraphic(const Graphic& graphic, const Clip& clip) {
 }
 
 bool SdlRenderer::Covers(const Graphic& graphic, const Clip& clip) {
-    auto* image = dynamic_cast<const Image*>(&graphic);
+    auto* image = graphic.As<Image>();
     const RectTransform* rt = graphic.rectTransform();
     if (!image || !rt || Channel(graphic.EffectiveAlpha()) != 255) return false;
     if (clip.on && (clip.rect.x > 0 || clip.rect.y > 0 || clip.rect.x + clip.rect.w < outputWidth_ ||
