@@ -1,7 +1,8 @@
 #pragma once
 // The whole app as a player drives it, for benchmarks: the real scenes and templates on a phone
 // screen, every frame stepped at 60 Hz and drawn by the window's drawing code (SDL's software
-// renderer, pictures scheduled as in the window), the trace built into a sink that counts shots.
+// renderer, pictures scheduled as in the window, only the rows that changed drawn again), the
+// trace built into a sink that counts shots.
 // A hook runs around each frame's step and draw, for what a benchmark measures there.
 #include <algorithm>
 #include <chrono>
@@ -76,6 +77,7 @@ public:
         content::RegisterTemplates();
         content::RegisterScenes(world_);
         world_.LoadScene(content::kFirstScene);
+        frame_.DrawOnlyWhatChanged();
     }
     PlayedApp(const PlayedApp&) = delete;
     PlayedApp& operator=(const PlayedApp&) = delete;

@@ -41,7 +41,13 @@ OffscreenFrame::~OffscreenFrame() {
 bool OffscreenFrame::Draw(World& world) {
     bool drawn = drawer_->Draw(world);
     SDL_RenderFlush(renderer_);
+    if (onlyChanged_ && drawn) drawer_->MarkShown();
     return drawn;
+}
+
+void OffscreenFrame::DrawOnlyWhatChanged() {
+    onlyChanged_ = true;
+    drawer_->DrawOnlyWhatChanged(true);
 }
 
 Pixel OffscreenFrame::At(int x, int y) const {

@@ -39,6 +39,9 @@ public:
     // when the frame has another. Pictures and texts stay cached between calls. False when the
     // drawing was overtaken and left unfinished (see SdlRenderer::SetOvertaken).
     bool Draw(World& world);
+    // From now on each drawing is drawn as the software window draws its framebuffer: only in the
+    // rows that changed since the drawing before, which counts as shown once finished.
+    void DrawOnlyWhatChanged();
     // The pixel at (x, y), origin top left as in image files; transparent black outside.
     Pixel At(int x, int y) const;
     // Writes the frame as a PNG; a failure's message names the file and why.
@@ -54,6 +57,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    bool onlyChanged_ = false;
 };
 
 // Draws `world` at the engine's screen size and writes it to `file` as a PNG (creating its
