@@ -2,9 +2,10 @@
 """Plays the real window's input under full-screen ads, with the simulated networks at their
 default fill (the launch ad aside), through an Xvfb of its own and the XTest extension, and checks
 the trace: while a rewarded ad and then an interstitial are up, clicks on the weapon, the back key
-(Escape) and shakes (S) reach nothing beneath them (no shot, sound or view change), and once each
-ad is closed (by a click on its close button, by the back key) the game answers each of them once;
-a press held on the weapon while the back key closes an ad fires nothing until the next press.
+(the phone's, XF86Back, and Escape) and shakes (S) reach nothing beneath them (no shot, sound or
+view change), and once each ad is closed (by a click on its close button, by the back key) the
+game answers each of them once; a press held on the weapon while the back key closes an ad fires
+nothing until the next press.
 
 Clicks come at irregular moments, so some land while a frame is being drawn: the window abandons
 that frame and starts the next at once, and the ad's hold on the game's input must cover both.
@@ -190,17 +191,19 @@ class Player:
 
     def key(self, name):
         code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        if not code:
+            fail("the X server's keyboard has no key %s" % name)
         self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
         self.x11.XFlush(self.display)
         time.sleep(0.02)
         self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x11.XFlush(self.display)
 
-    def under_ad(self, fmt, shown, key_each=None):
-        """The back key, then clicks on the weapon at irregular moments (each followed by
+    def under_ad(self, fmt, shown, back, key_each=None):
+        """The back key (`back`), then clicks on the weapon at irregular moments (each followed by
         `key_each`), until the ad of `fmt` shown at trace index `shown` is closed; returns the
         indices of the clicks' presses."""
-        self.key("Escape")
+        self.key(back)
         presses = []
         for _ in range(UNDER_AD_CLICKS):
             if any(ad(fmt, "hidden")(e) for e in self.trace.read()[shown:]):
@@ -260,12 +263,13 @@ def play(app, work, spots):
             fail("an interstitial showed before the weapon screen opened")
         player.find_window()
 
-        # A rewarded ad over the weapon in single fire: clicks and the back key under it, the back
-        # key closing it once it may, a click on the weapon as soon as it has.
+        # A rewarded ad over the weapon in single fire: clicks and the phone's back key (SDL's
+        # AC_Back) under it, the back key closing it once it may, a click on the weapon as soon as
+        # it has.
         shown = show(trace, "reward", lambda: player.click("Skin#1"))
-        presses = player.under_ad("reward", shown)
+        presses = player.under_ad("reward", shown, "XF86Back")
         hidden = trace.wait("rewarded ad closed by the back key", ad("reward", "hidden"), after=shown,
-                            retry=lambda: player.key("Escape"))
+                            retry=lambda: player.key("XF86Back"))
         nothing_beneath(trace, shown, hidden, "a click or the back key")
         presses.append(player.click("WeaponArea"))
         shot = trace.wait("shot after the rewarded ad", fired, after=hidden)
@@ -284,7 +288,7 @@ def play(app, work, spots):
         # (Shaken again while the weapon's rate of fire holds the shake back.)
         trace.wait("shot by a shake", fired, after=len(trace.read()), retry=lambda: player.key("s"))
         shown = show(trace, "inter", lambda: player.click("BtnBack"))
-        player.under_ad("inter", shown, "s")
+        player.under_ad("inter", shown, "Escape", "s")
         hidden = trace.wait("interstitial closed by its close button", ad("inter", "hidden"), after=shown,
                             retry=lambda: player.click("Close"))
         nothing_beneath(trace, shown, hidden, "a click, a shake or the back key")
