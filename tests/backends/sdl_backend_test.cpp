@@ -186,6 +186,53 @@ TEST(SdlBackend, EventsBecomeTheFramesInput) {
     EXPECT_FALSE(seen[8].focused);
 }
 
+TEST(SdlBackend, APressRightBehindAReleaseIsTheNextFramesSoEachFrameHasOneEdge) {
+    World world;
+    std::string why;
+    std::unique_ptr<SdlBackend> backend = DummyWindow(why);
+    if (!backend) GTEST_SKIP() << why;
+    // A tap, then its release and the next tap elsewhere reaching the window together (a second
+    // finger), then that tap's release.
+    std::vector<std::function<void()>> steps = {
+        [] { PushMouse(SDL_MOUSEBUTTONDOWN, 25, 50); },
+        [] {
+            PushMouse(SDL_MOUSEBUTTONUP, 25, 50);
+            PushMouse(SDL_MOUSEBUTTONDOWN, 75, 100);
+        },
+        [] {},
+        [] { PushMouse(SDL_MOUSEBUTTONUP, 75, 100); },
+    };
+    std::vector<Seen> seen;
+    size_t frame = 0;
+    backend->SetBeforeFrame([&] {
+        if (frame > 0) {
+            seen.push_back({Input::GetMouseButtonDown(),
+                            Input::GetMouseButton(),
+                            Input::GetMouseButtonUp(),
+                            Input::mousePosition(),
+                            {},
+                            true,
+                            false,
+                            {}});
+        }
+        if (frame < steps.size()) steps[frame]();
+        ++frame;
+        return frame <= steps.size();
+    });
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(backend->Run(world, stop), 0);
+    backend.reset();
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen[0].down && seen[0].held);
+    EXPECT_TRUE(seen[1].up && !seen[1].down && !seen[1].held)
+        << "the release alone: its click is where it was pressed";
+    EXPECT_EQ(seen[1].position, (Vector2{25, 150}));
+    EXPECT_TRUE(seen[2].down && seen[2].held && !seen[2].up) << "then the press behind it";
+    EXPECT_EQ(seen[2].position, (Vector2{75, 100}));
+    EXPECT_TRUE(seen[3].up && !seen[3].down && !seen[3].held) << "and its own release";
+}
+
 TEST(SdlBackend, AFrameAPressOvertookIsNotShownButThePressIsPlayedNext) {
     World world;
     std::string why;

@@ -9,8 +9,9 @@ nothing until the next press.
 
 Clicks come at irregular moments, so some land while a frame is being drawn: the window abandons
 that frame and starts the next at once, and the ad's hold on the game's input must cover both.
-The click right after an ad's close is sent as soon as the trace says it closed, while the frame
-that closed it is still being drawn or shown.
+An ad's close button is clicked with a press on the weapon right behind the release, as quick as a
+second finger, so both reach the window together: the release closes the ad and the press is the
+weapon's, once.
 
 Every wait is for a trace line (or the window) with a deadline; the pauses between the XTest
 events are a player's pace, not waits for the app.
@@ -264,24 +265,32 @@ def play(app, work, spots):
         player.find_window()
 
         # A rewarded ad over the weapon in single fire: clicks and the phone's back key (SDL's
-        # AC_Back) under it, the back key closing it once it may, a click on the weapon as soon as
-        # it has.
+        # AC_Back) under it; then its close button clicked with a press on the weapon right behind
+        # the release, as quick as a second finger, until it closes: the press fires, once.
         shown = show(trace, "reward", lambda: player.click("Skin#1"))
         presses = player.under_ad("reward", shown, "XF86Back")
-        hidden = trace.wait("rewarded ad closed by the back key", ad("reward", "hidden"), after=shown,
-                            retry=lambda: player.key("XF86Back"))
+
+        def close_with_a_press_behind():
+            player.button(True, "Close")
+            time.sleep(0.03)
+            player.button(False)
+            player.button(True, "WeaponArea")
+            time.sleep(0.03)
+            player.button(False)
+
+        hidden = trace.wait("rewarded ad closed by its close button", ad("reward", "hidden"), after=shown,
+                            retry=close_with_a_press_behind)
         nothing_beneath(trace, shown, hidden, "a click or the back key")
-        presses.append(player.click("WeaponArea"))
-        shot = trace.wait("shot after the rewarded ad", fired, after=hidden)
+        shot = trace.wait("shot by the press behind the closing click", fired, after=hidden)
         player.click("ToggleShake")
         toggled = trace.wait("shake fire", topic("OnShakeChange"), after=shot)
-        clicks = sum(1 for p in presses if p > hidden)  # one, unless the back key closed the ad early
+        clicks = 1 + sum(1 for p in presses if p > hidden)  # one, unless the back key closed the ad early
         if count_after(trace, hidden, toggled, fired) != clicks:
-            fail("%d clicks after the rewarded ad fired %d shots" % (clicks, count_after(trace, hidden, toggled, fired)))
+            fail("%d presses after the rewarded ad fired %d shots" % (clicks, count_after(trace, hidden, toggled, fired)))
         if count_after(trace, hidden, toggled, lambda e: e["event"] == "view"):
-            fail("the back key that closed the rewarded ad also reached the weapon screen")
-        print("window under ads: rewarded ad: %d clicks and back keys under it reached nothing; the back key"
-              " closed it and no more; the click after it fired once" % UNDER_AD_CLICKS)
+            fail("the click that closed the rewarded ad also reached the weapon screen")
+        print("window under ads: rewarded ad: %d clicks and back keys under it reached nothing; its close button"
+              " closed it with a press right behind, which fired once" % UNDER_AD_CLICKS)
 
         # An interstitial on leaving the weapon screen, the weapon firing on a shake: shakes, clicks
         # and the back key under it, its close button closing it once it is up.
@@ -310,12 +319,12 @@ def play(app, work, spots):
         print("window under ads: interstitial: %d clicks, shakes and back keys under it reached nothing; closed"
               " by its close button, the weapon screen was left once; a shake after it fired once" % UNDER_AD_CLICKS)
 
-        # A press held on the weapon in automatic fire while the back key closes a rewarded ad:
-        # the phone gave that touch to the ad, so it fires nothing until the next press.
+        # A press held on the weapon in automatic fire while the phone's back key closes a rewarded
+        # ad: the phone gave that touch to the ad, so it fires nothing until the next press.
         shown = show(trace, "reward", lambda: player.click("Skin#1"))
         held = player.press("WeaponArea")
         hidden = trace.wait("rewarded ad closed under a held press", ad("reward", "hidden"), after=shown,
-                            retry=lambda: player.key("Escape"))
+                            retry=lambda: player.key("XF86Back"))
         time.sleep(0.3)  # held on a while, as a player would
         released = player.release(held)
         if count_after(trace, shown, released, fired):

@@ -604,7 +604,7 @@ describe('the page in headless Chromium', () => {
   // A tap's step runs in the touch's own task: a full-screen ad must hold that step's input as it
   // holds a frame's. An interstitial over the home list (the launch ad would hold it back for two
   // minutes: a seed whose launch ad does not fill in time is taken, another if it did after all),
-  // then a rewarded ad over the weapon firing on a shake.
+  // then a rewarded ad over the weapon firing on a shake, closed by a tap with another right behind.
   test('taps, the back key and shakes under an interstitial and a rewarded ad reach nothing beneath, and each works once it closes', { timeout: 300_000 }, async () => {
     const places = placesOf(
       [
@@ -627,6 +627,19 @@ describe('the page in headless Chromium', () => {
         await frame();
         motion(0);
       });
+    // Taps at `points`, one after another within one task of the page (so between the same two
+    // animation frames), each by a finger of its own.
+    const tapsTogether = (page, points) =>
+      page.evaluate((points) => {
+        const canvas = document.getElementById('canvas');
+        points.forEach(({ x, y }, i) => {
+          const touch = new Touch({ identifier: i + 1, target: canvas, clientX: x, clientY: y, pageX: x, pageY: y });
+          const send = (type, touches) =>
+            canvas.dispatchEvent(new TouchEvent(type, { touches, targetTouches: touches, changedTouches: [touch], bubbles: true, cancelable: true }));
+          send('touchstart', [touch]);
+          send('touchend', []);
+        });
+      }, points);
     const fired = (e) => e.event === 'topic' && e.name === 'OnFire';
     const beneath = (e) => fired(e) || e.event === 'view' || (e.event === 'sound' && e.clip.startsWith('shot_'));
     const press = (e) => e.event === 'pointer' && e.phase === 'down';
@@ -634,26 +647,35 @@ describe('the page in headless Chromium', () => {
       const context = await phone();
       const page = await context.newPage();
       const { events, waitFor } = player(page);
-      // The index of the first event from `from` on matching `match`, waited for.
-      const after = async (from, what, match, seconds = 30) => {
+      // The index of the first event from `from` on matching `match`, waited for (doing `meanwhile`
+      // each second, when given).
+      const after = async (from, what, match, seconds = 30, meanwhile) => {
+        let next = Date.now();
         const found = await poll(page, `no ${what}`, seconds, async () => {
           const i = (await events()).slice(from).findIndex(match);
-          return i >= 0 && [from + i];
+          if (i >= 0) return [from + i];
+          if (meanwhile && Date.now() >= next) {
+            next = Date.now() + 1000;
+            await meanwhile();
+          }
+          return false;
         });
         return found[0];
       };
       const count = async (from, to, match) => (await events()).slice(from, to).filter(match).length;
       const at = async () => (await events()).length;
       // Taps on the weapon's place, the back key, the S key and the phone shaken, while the ad
-      // shown at `shown` is up; then its close button, tapped until it closes.
-      const underAd = async (format, shown) => {
+      // shown at `shown` is up; then its close button, tapped until it closes (with `behind`, each
+      // time with a tap on the weapon right behind, as quick as a second finger).
+      const underAd = async (format, shown, behind) => {
         for (let i = 0; i < 6; i++) {
           await page.touchscreen.tap(places.weapon.x, places.weapon.y);
           await page.keyboard.press(i % 2 ? 's' : 'Escape');
           await jolt(page);
         }
-        await waitFor(`${format} ad closed by a tap`, ad(format, 'hidden'), 30, places.close);
-        const hidden = await after(shown, `${format} ad closed`, ad(format, 'hidden'));
+        const hidden = await after(shown, `${format} ad closed by a tap`, ad(format, 'hidden'), 30, () =>
+          behind ? tapsTogether(page, [places.close, places.weapon]) : page.touchscreen.tap(places.close.x, places.close.y),
+        );
         assert.ok((await count(shown, hidden, press)) >= 6, `the taps under the ${format} ad reached the game's input`);
         assert.deepEqual((await events()).slice(shown, hidden).filter(beneath), [], `nothing under the ${format} ad reached the game`);
         return hidden;
@@ -697,13 +719,14 @@ describe('the page in headless Chromium', () => {
         else await after(i, 'rewarded ad loaded again', ad('reward', 'loaded'));
       }
       assert.ok(reward, 'a rewarded ad was displayed');
-      const closed = await underAd('reward', reward);
+      const closed = await underAd('reward', reward, true);
       from = await at();
       await jolt(page);
       await after(from, 'shot by a shake after the rewarded ad', fired);
       await page.keyboard.press('Escape');
       await after(from, 'weapon screen left by the back key', view('PlayView', 'hide'));
       assert.equal(await count(closed, from, (e) => e.event === 'view'), 0, 'the rewarded ad closed over the weapon screen');
+      assert.equal(await count(closed, from, press), 1, 'the tap behind the closing one reached the game, once');
       assert.equal(await count(from, undefined, fired), 1, 'a shake after the rewarded ad fired once');
       await context.close();
       assert.deepEqual(problems, []);

@@ -279,6 +279,7 @@ void SdlBackend::Release(Vector2 at, uint32_t ticks) {
     if (!pressed_) return;
     pressed_ = false;
     edgeArrived_ = true;
+    releasedThisFrame_ = true;
     inputTicks_ = ticks;
     // A click shorter than a frame still shows the frame a press and the next one a release.
     if (Input::GetMouseButtonDown()) {
@@ -307,7 +308,17 @@ void SdlBackend::UpdateTilt() {
 
 bool SdlBackend::PollEvents(World& world) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        // A press behind this frame's release is the next frame's, and so is what follows it:
+        // seen in one frame, the two would end the new press at once and hand the click it ends
+        // to where the new press is (a tap on an ad's close button with one on the weapon right
+        // behind would close nothing and fire nothing).
+        if (releasedThisFrame_ && IsPrimaryPress(e)) {
+            edgeArrived_ = true;  // the next frame starts at once
+            break;
+        }
+        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         switch (e.type) {
             case SDL_QUIT:
                 return false;
@@ -391,6 +402,12 @@ bool SdlBackend::PollEvents(World& world) {
         }
     }
     return true;
+}
+
+bool SdlBackend::IsPrimaryPress(const SDL_Event& e) const {
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+        return e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID;
+    return e.type == SDL_FINGERDOWN && !finger_;
 }
 
 bool SdlBackend::EdgeWaiting() {
@@ -556,10 +573,12 @@ int SdlBackend::Run(World& world, const std::atomic<bool>& stop) {
 void SdlBackend::BeginInput() {
     Input::BeginFrame();
     edgeArrived_ = false;
+    releasedThisFrame_ = false;
     if (releaseNextFrame_) {
         Input::PointerUp(*releaseNextFrame_);
         releaseNextFrame_.reset();
         inputTicks_ = deferredReleaseTicks_;
+        releasedThisFrame_ = true;
     }
 }
 

@@ -17,6 +17,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace engine {
 
@@ -113,6 +114,8 @@ private:
     // Whether a press or release of the primary pointer waits in the window's queue (read from
     // the display, not handled).
     bool EdgeWaiting();
+    // Whether `e` would press the primary pointer (the left button, or a first finger).
+    bool IsPrimaryPress(const SDL_Event& e) const;
     // Hands the frame drawn to the display.
     void Present();
 
@@ -130,7 +133,8 @@ private:
     bool dropped_ = false;    // the last frame was drawn but not shown (see Frame)
     int64_t framesShown_ = 0;
     bool latencyReport_ = false;
-    bool edgeArrived_ = false;  // a press or release arrived since the last frame
+    bool edgeArrived_ = false;        // a press or release arrived since the last frame
+    bool releasedThisFrame_ = false;  // the pointer went up for the coming frame (now or put off)
     // The timestamp of the press or release the next frame handles (0: none), of the latest
     // press, and of a release put off to the next frame.
     uint32_t inputTicks_ = 0, pressTicks_ = 0, deferredReleaseTicks_ = 0;
