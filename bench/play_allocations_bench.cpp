@@ -23,6 +23,7 @@ constexpr long kShots = 200, kWarmShots = 20;
 // Allocations and frames over the counted parts of a run.
 struct Tally {
     long allocations = 0;
+    long workerAllocations = 0;  // of those, on other threads (pictures rasterised on the worker)
     long frames = 0;
 };
 
@@ -30,10 +31,11 @@ class CountedRun {
 public:
     CountedRun() : app(kWidth, kHeight) {
         app.frameHook = [this](const std::function<void()>& frame) {
-            long before = bench::allocations.load();
+            long before = bench::allocations.load(), beforeWorker = bench::otherThreadAllocations.load();
             frame();
             if (tally_) {
                 tally_->allocations += bench::allocations.load() - before;
+                tally_->workerAllocations += bench::otherThreadAllocations.load() - beforeWorker;
                 ++tally_->frames;
             }
         };
@@ -141,6 +143,10 @@ void BM_PlayedAppAllocations(benchmark::State& state) {
                 for (int i = 0; i < 5; ++i) openAndClose(o.open, o.close);
             });
             state.counters[std::string("per_open_") + o.name] = static_cast<double>(cycles.allocations) / 5;
+            // The frames run back to back, faster than a window paced to its display, so the picture
+            // worker lags more frames behind and more sizes of an animated picture are asked of it.
+            state.counters[std::string("per_open_") + o.name + "_main_thread"] =
+                static_cast<double>(cycles.allocations - cycles.workerAllocations) / 5;
         }
 
         state.counters["per_frame_home"] = static_cast<double>(home.allocations) / home.frames;
