@@ -8,6 +8,8 @@
 //     fills the canvas at its pixel size; what the page acknowledged as stored (a preferences
 //     commit, an analytics event its queue handed to the uploader) outlives a killed tab, and a
 //     write the browser's storage refuses is reported, kept, and stored once it takes writes;
+//     taps, the back key and shakes under an interstitial and a rewarded ad reach nothing beneath
+//     them, and each works once the ad is closed;
 //  3. the page's benchmark runs as written (short mode) and gives every figure, and its screenshot
 //     script shoots every screen with both renderers, which draw them alike.
 // Environment: VT_NATIVE_APP, VT_NODE_APP (the two builds), VT_WEB_PAGE (the page's folder),
