@@ -139,15 +139,11 @@ SDL_Surface* SdlRenderer::SoftwareTarget() {
 bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double degrees,
                              SDL_RendererFlip flip, const Color& color, const SDL_Rect& content) {
     SDL_Surface* target = SoftwareTarget();
-    Uint32 format = 0;
     int w = 0, h = 0;
-    if (!target || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888) {
-        return false;
-    }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;  // not a streaming one
+    if (!CopiesInSoftware(texture, &w, &h) || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return false;
     SDL_RenderFlush(renderer_);  // what was queued before lies under this copy
     TurnedCopy copy;
     copy.pixels = pixels;
@@ -169,10 +165,10 @@ bool SdlRenderer::CopyTurned(SDL_Texture* texture, const SDL_FRect& dst, double 
     return drawn;
 }
 
-bool SdlRenderer::CopiesInSoftware(SDL_Texture* texture) {
+bool SdlRenderer::CopiesInSoftware(SDL_Texture* texture, int* width, int* height) {
     Uint32 format = 0;
     int access = 0;
-    return SoftwareTarget() && SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
+    return SoftwareTarget() && SDL_QueryTexture(texture, &format, &access, width, height) == 0 &&
            format == SDL_PIXELFORMAT_ARGB8888 && access == SDL_TEXTUREACCESS_STREAMING;
 }
 
@@ -182,13 +178,8 @@ bool SdlRenderer::CopyOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& ds
 
 bool SdlRenderer::CopyInSoftware(SDL_Texture* texture, const SDL_FRect& dst, Uint8 alpha, bool opaque) {
     SDL_Surface* target = SoftwareTarget();
-    Uint32 format = 0;
     int w = 0, h = 0;
-    if (!target || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || std::fabs(dst.w - static_cast<float>(w)) > 1.0f ||
-        std::fabs(dst.h - static_cast<float>(h)) > 1.0f) {
-        return false;
-    }
+    if (!CopiesInSoftware(texture, &w, &h) || !OwnSize(texture, nullptr, dst)) return false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
@@ -204,14 +195,11 @@ bool SdlRenderer::CopyInSoftware(SDL_Texture* texture, const SDL_FRect& dst, Uin
 
 bool SdlRenderer::ScaleOpaqueInSoftware(SDL_Texture* texture, const SDL_FRect& dst) {
     SDL_Surface* target = SoftwareTarget();
-    Uint32 format = 0;
     int w = 0, h = 0;
-    if (!target || SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (!CopiesInSoftware(texture, &w, &h) || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return false;
     SDL_RenderFlush(renderer_);
     bool drawn = ScaleOpaque(target, drawingClip_, pixels, w, h, pitch, dst, scaleRows_);
     SDL_UnlockTexture(texture);

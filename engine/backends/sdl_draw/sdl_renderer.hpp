@@ -90,8 +90,9 @@ private:
     // Draws only the rows that changed since the frame last shown, which the output still holds
     // (see FrameDamage).
     void DrawChanged(World& world);
-    // Whether a software copy of `texture` can be made here, as the turned and scaled copies are.
-    bool CopiesInSoftware(SDL_Texture* texture);
+    // Whether the copies of software_blit.hpp can draw `texture` here (a software renderer's surface,
+    // an ARGB8888 streaming texture, whose size it gives).
+    bool CopiesInSoftware(SDL_Texture* texture, int* width = nullptr, int* height = nullptr);
     struct Clip {
         bool on = false;
         SDL_Rect rect{};
